@@ -1,0 +1,40 @@
+# Two commands do everything: `make play` and `make test`. Each installs what it
+# needs first (scripts/setup), then configures and builds with every core.
+JOBS   := $(shell nproc)
+BUILD  := build
+PRESET ?= default
+
+.PHONY: play test build configure setup bench asan clean
+
+setup:
+	@scripts/setup
+
+configure: setup
+	@test -f $(BUILD)/CMakeCache.txt || cmake --preset $(PRESET)
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+# The game in a window when there is a display; otherwise the headless demo.
+play: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ -x $(BUILD)/bin/longshot ]; then \
+	  $(BUILD)/bin/longshot; \
+	else \
+	  echo "No display (or no windowed player built): playing level 1 headless with the built-in bot."; \
+	  $(BUILD)/bin/longshot-headless demo; \
+	fi
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.05; done
+
+# Address and undefined-behaviour sanitizers over the whole test suite.
+asan: setup
+	@test -f build-asan/CMakeCache.txt || cmake --preset asan
+	cmake --build build-asan -j$(JOBS)
+	ctest --test-dir build-asan --output-on-failure -j$(JOBS)
+
+clean:
+	rm -rf build build-*

@@ -1,0 +1,212 @@
+#pragma once
+// How each C++ field type maps to a registry FieldType and to Values.
+// Supported: bool, int, float, std::string, Vec2, Vec3, Quat, Color, enums with
+// names, Ref<GameObject>, Ref<Transform>, Ref<component>, AssetRef<asset>,
+// List<...> and std::vector<...> of any of these.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/scene/ref.h"
+#include "engine/scene/value.h"
+
+namespace engine {
+
+struct TypeInfo;
+
+// Names for an enum used as a field, in value order:
+//   template <> struct EnumNames<FogMode> { static std::vector<std::string> get() { return {...}; } };
+template <class E>
+struct EnumNames;
+
+namespace detail {
+[[noreturn]] void throwWrongValue(const char* expected);
+std::string componentTypeName(std::type_index t);
+// First component on the object for which pred is true, or null.
+std::shared_ptr<Component> firstComponent(GameObject& o, bool (*pred)(const Component&));
+std::shared_ptr<GameObject> objectOfComponent(Component& c);
+}  // namespace detail
+
+int argInt(const Value& v);
+float argFloat(const Value& v);
+bool argBool(const Value& v);
+std::string argString(const Value& v);
+
+template <class M, class = void>
+struct FieldTraits;
+
+template <class P>
+struct PlainFieldTraits {
+    static Value toValue(const P& x) { return Value(x); }
+};
+
+template <>
+struct FieldTraits<bool> : PlainFieldTraits<bool> {
+    static FieldType type() { return {FieldType::Kind::Bool}; }
+    static void fromValue(const Value& v, bool& out) { out = argBool(v); }
+};
+template <>
+struct FieldTraits<int> : PlainFieldTraits<int> {
+    static FieldType type() { return {FieldType::Kind::Int}; }
+    static void fromValue(const Value& v, int& out) { out = argInt(v); }
+};
+template <>
+struct FieldTraits<float> : PlainFieldTraits<float> {
+    static FieldType type() { return {FieldType::Kind::Float}; }
+    static void fromValue(const Value& v, float& out) { out = argFloat(v); }
+};
+template <>
+struct FieldTraits<std::string> : PlainFieldTraits<std::string> {
+    static FieldType type() { return {FieldType::Kind::String}; }
+    static void fromValue(const Value& v, std::string& out) { out = argString(v); }
+};
+
+template <class P, FieldType::Kind K, const char* Name>
+struct StructFieldTraits : PlainFieldTraits<P> {
+    static FieldType type() { return {K}; }
+    static void fromValue(const Value& v, P& out) {
+        if (auto p = v.as<P>()) out = *p;
+        else detail::throwWrongValue(Name);
+    }
+};
+inline constexpr char kVec2Name[] = "a 2-vector";
+inline constexpr char kVec3Name[] = "a 3-vector";
+inline constexpr char kQuatName[] = "a rotation";
+inline constexpr char kColorName[] = "a colour";
+template <>
+struct FieldTraits<Vec2> : StructFieldTraits<Vec2, FieldType::Kind::Vec2, kVec2Name> {};
+template <>
+struct FieldTraits<Vec3> : StructFieldTraits<Vec3, FieldType::Kind::Vec3, kVec3Name> {};
+template <>
+struct FieldTraits<Quat> : StructFieldTraits<Quat, FieldType::Kind::Quat, kQuatName> {};
+template <>
+struct FieldTraits<Color> : StructFieldTraits<Color, FieldType::Kind::Color, kColorName> {};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static FieldType type() {
+        FieldType t{FieldType::Kind::Enum};
+        t.enumNames = EnumNames<E>::get();
+        return t;
+    }
+    static Value toValue(const E& x) { return Value(int(x)); }
+    static void fromValue(const Value& v, E& out) {
+        int i = argInt(v);
+        if (i < 0 || i >= int(EnumNames<E>::get().size())) detail::throwWrongValue("a known enum value");
+        out = E(i);
+    }
+};
+
+template <>
+struct FieldTraits<Ref<GameObject>> {
+    static FieldType type() { return {FieldType::Kind::Object}; }
+    static Value toValue(const Ref<GameObject>& r) {
+        GameObject* o = r.get();
+        return o ? Value(ObjectValue{detail::weakObject(*o)}) : Value();
+    }
+    static void fromValue(const Value& v, Ref<GameObject>& out) {
+        if (v.isNull()) { out = nullptr; return; }
+        if (auto p = v.as<ObjectValue>()) { out = p->target.lock().get(); return; }
+        detail::throwWrongValue("an object reference");
+    }
+};
+
+template <>
+struct FieldTraits<Ref<Transform>> {
+    static FieldType type() { return {FieldType::Kind::Transform}; }
+    static Value toValue(const Ref<Transform>& r) {
+        GameObject* o = r.object();
+        return o && r ? Value(ObjectValue{detail::weakObject(*o)}) : Value();
+    }
+    static void fromValue(const Value& v, Ref<Transform>& out) {
+        if (v.isNull()) { out = nullptr; return; }
+        if (auto p = v.as<ObjectValue>()) { out = Ref<Transform>(p->target.lock().get()); return; }
+        if (auto p = v.as<ComponentValue>()) {
+            auto c = p->target.lock();
+            out = c ? Ref<Transform>(detail::objectOfComponent(*c).get()) : Ref<Transform>();
+            return;
+        }
+        detail::throwWrongValue("a transform reference");
+    }
+};
+
+template <class T>
+struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static FieldType type() {
+        FieldType t{FieldType::Kind::Component};
+        t.refType = detail::componentTypeName(typeid(T));
+        return t;
+    }
+    static Value toValue(const Ref<T>& r) {
+        T* c = r.get();
+        return c ? Value(ComponentValue{detail::weakComponent(*c)}) : Value();
+    }
+    static void fromValue(const Value& v, Ref<T>& out) {
+        if (v.isNull()) { out = nullptr; return; }
+        std::shared_ptr<Component> c;
+        if (auto p = v.as<ComponentValue>()) c = p->target.lock();
+        else if (auto p = v.as<ObjectValue>()) {
+            if (auto o = p->target.lock())
+                c = detail::firstComponent(*o, [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; });
+        } else detail::throwWrongValue("a component reference");
+        if (c && !dynamic_cast<T*>(c.get())) detail::throwWrongValue("a component of the field's type");
+        out = c ? static_cast<T*>(c.get()) : nullptr;
+    }
+};
+
+template <class T>
+struct FieldTraits<AssetRef<T>> {
+    static FieldType type() {
+        FieldType t{FieldType::Kind::Asset};
+        t.refType = T::kKind;
+        return t;
+    }
+    static Value toValue(const AssetRef<T>& a) { return a ? Value(AssetValue{a}) : Value(); }
+    static void fromValue(const Value& v, AssetRef<T>& out) {
+        if (v.isNull()) { out = nullptr; return; }
+        auto p = v.as<AssetValue>();
+        if (!p) detail::throwWrongValue("an asset reference");
+        auto a = std::dynamic_pointer_cast<const T>(p->target);
+        if (p->target && !a) detail::throwWrongValue(T::kKind);
+        out = a;
+    }
+};
+
+template <class Seq, class E>
+struct SequenceFieldTraits {
+    static FieldType type() {
+        FieldType t{FieldType::Kind::List};
+        t.element = std::make_shared<FieldType>(FieldTraits<E>::type());
+        return t;
+    }
+    static Value toValue(const Seq& s) {
+        ValueList out;
+        for (const E& e : s) out.push_back(FieldTraits<E>::toValue(e));
+        return Value(std::move(out));
+    }
+    static std::vector<E> elements(const Value& v) {
+        auto p = v.as<ValueList>();
+        if (!p) {
+            if (v.isNull()) return {};
+            detail::throwWrongValue("a list");
+        }
+        std::vector<E> out(p->size());
+        for (size_t i = 0; i < p->size(); ++i) FieldTraits<E>::fromValue((*p)[i], out[i]);
+        return out;
+    }
+};
+
+template <class E>
+struct FieldTraits<List<E>> : SequenceFieldTraits<List<E>, E> {
+    // A fresh list object: copies of a template get lists of their own.
+    static void fromValue(const Value& v, List<E>& out) { out = List<E>(SequenceFieldTraits<List<E>, E>::elements(v)); }
+};
+template <class E>
+struct FieldTraits<std::vector<E>> : SequenceFieldTraits<std::vector<E>, E> {
+    static void fromValue(const Value& v, std::vector<E>& out) { out = SequenceFieldTraits<std::vector<E>, E>::elements(v); }
+};
+
+}  // namespace engine

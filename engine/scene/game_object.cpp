@@ -1,0 +1,65 @@
+#include "engine/scene/game_object.h"
+
+#include <stdexcept>
+
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name, bool live)
+    : scene_(scene), id_(scene.nextObjectId()), name_(std::move(name)), live_(live), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int l) {
+    if (l < 0 || l > 31) throw std::out_of_range("layer " + std::to_string(l) + " outside 0..31");
+    layer_ = l;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().active_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool on) {
+    if (active_ == on) return;
+    bool was = activeInHierarchy();
+    active_ = on;
+    if (live_) scene_.objectActivationChanged(*this, was);
+}
+
+void GameObject::markSurvivesLoad() {
+    // Only a root survives: mark the whole hierarchy it belongs to.
+    GameObject& root = transform_.root().gameObject();
+    root.survives_ = true;
+}
+
+Component& GameObject::addComponent(const TypeInfo& type) {
+    auto c = type.create();
+    Component& ref = *c;
+    attach(std::move(c));
+    return ref;
+}
+
+void GameObject::attach(std::shared_ptr<Component> c) {
+    c->owner_ = this;
+    components_.push_back(c);
+    if (live_) scene_.componentAttached(*this, *c);
+}
+
+Component* GameObject::getComponent(const TypeInfo& type) const {
+    for (auto& c : components_)
+        if (type.isInstance(*c)) return c.get();
+    return nullptr;
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    return p;
+}
+
+}  // namespace engine

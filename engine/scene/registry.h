@@ -1,0 +1,142 @@
+#pragma once
+// The reflection registry: every component type registers its name, a
+// factory, its fields in declared order and its public operations. Scene data,
+// delayed calls, button bindings, animation events and the headless runner
+// reach fields and operations through it by name.
+//
+//   LONGSHOT_REGISTER_COMPONENT(Healthmanager) {
+//       type.field("Health", &Healthmanager::Health)
+//           .op("damage_Enemy", &Healthmanager::damage_Enemy);
+//   }
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/scene/field_traits.h"
+#include "engine/scene/value.h"
+
+namespace engine {
+
+class Component;
+
+struct FieldInfo {
+    std::string name;
+    FieldType type;
+    std::function<Value(const Component&)> get;
+    std::function<void(Component&, const Value&)> set;
+};
+
+struct OpInfo {
+    enum class Arg { None, Int, Float, String, Bool };
+    std::string name;
+    Arg arg = Arg::None;
+    std::function<void(Component&, const Value&)> invoke;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::shared_ptr<Component>()> create;
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* field(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    TypeBuilder& field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = FieldTraits<M>::type();
+        f.get = [member](const Component& c) { return FieldTraits<M>::toValue(static_cast<const T&>(c).*member); };
+        f.set = [member](Component& c, const Value& v) { FieldTraits<M>::fromValue(v, static_cast<T&>(c).*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    TypeBuilder& op(std::string name, void (T::*fn)()) {
+        return addOp(std::move(name), OpInfo::Arg::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
+    }
+    TypeBuilder& op(std::string name, void (T::*fn)(int)) {
+        return addOp(std::move(name), OpInfo::Arg::Int, [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(argInt(v)); });
+    }
+    TypeBuilder& op(std::string name, void (T::*fn)(float)) {
+        return addOp(std::move(name), OpInfo::Arg::Float, [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(argFloat(v)); });
+    }
+    TypeBuilder& op(std::string name, void (T::*fn)(bool)) {
+        return addOp(std::move(name), OpInfo::Arg::Bool, [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(argBool(v)); });
+    }
+    TypeBuilder& op(std::string name, void (T::*fn)(std::string)) {
+        return addOp(std::move(name), OpInfo::Arg::String, [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(argString(v)); });
+    }
+    TypeBuilder& op(std::string name, void (T::*fn)(const std::string&)) {
+        return addOp(std::move(name), OpInfo::Arg::String, [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(argString(v)); });
+    }
+
+private:
+    TypeBuilder& addOp(std::string name, OpInfo::Arg arg, std::function<void(Component&, const Value&)> fn) {
+        info_.ops.push_back({std::move(name), arg, std::move(fn)});
+        return *this;
+    }
+    TypeInfo& info_;
+};
+
+class Registry {
+public:
+    static Registry& instance();
+
+    template <class T>
+    bool add(std::string name, void (*describe)(TypeBuilder<T>&)) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = std::move(name);
+        info->type = typeid(T);
+        info->create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+        info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        TypeInfo* raw = info.get();
+        pending_.push_back([raw, describe] { TypeBuilder<T> b(*raw); describe(b); });
+        insert(std::move(info));
+        return true;
+    }
+
+    // Registered types in name order.
+    std::vector<const TypeInfo*> types();
+    const TypeInfo* find(std::string_view name);
+    const TypeInfo* find(std::type_index type);
+    template <class T>
+    const TypeInfo* find() { return find(std::type_index(typeid(T))); }
+    // The registered type of a live component (its most derived registered class).
+    const TypeInfo* typeOf(const Component& c);
+
+private:
+    void insert(std::unique_ptr<TypeInfo> info);
+    void describeAll();
+
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::function<void()>> pending_;
+};
+
+// The registered name of T; "?" for unregistered types.
+template <class T>
+std::string typeNameOf() {
+    const TypeInfo* t = Registry::instance().find<T>();
+    return t ? t->name : std::string("?");
+}
+
+}  // namespace engine
+
+#define LONGSHOT_REGISTER_COMPONENT(T)                                                         \
+    static void longshotDescribe_##T(::engine::TypeBuilder<T>& type);                          \
+    [[maybe_unused]] static const bool longshotRegistered_##T =                                \
+        ::engine::Registry::instance().add<T>(#T, &longshotDescribe_##T);                      \
+    static void longshotDescribe_##T([[maybe_unused]] ::engine::TypeBuilder<T>& type)

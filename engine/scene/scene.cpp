@@ -1,0 +1,337 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/log/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+Scene::~Scene() {
+    // Components may look at the scene while they go; tear down while it still stands.
+    for (auto& o : objects_) o->destroyed_ = true;
+    objects_.clear();
+    templates_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    auto o = std::make_shared<GameObject>(*this, std::move(name), true);
+    if (parent) o->transform().setParent(&parent->transform(), false);
+    objects_.push_back(o);
+    return *o;
+}
+
+GameObject& Scene::createTemplate(std::string name, GameObject* parent) {
+    auto o = std::make_shared<GameObject>(*this, std::move(name), false);
+    if (parent) o->transform().setParent(&parent->transform(), false);
+    templates_.push_back(o);
+    return *o;
+}
+
+void Scene::collectSubtree(GameObject& o, std::vector<GameObject*>& out) const {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) collectSubtree(c->gameObject(), out);
+}
+
+void Scene::goLive(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    for (GameObject* o : subtree) {
+        if (o->live_) continue;
+        // Fresh copies sit at the back of the template list.
+        auto it = std::find_if(templates_.rbegin(), templates_.rend(), [o](auto& p) { return p.get() == o; });
+        std::shared_ptr<GameObject> keep = o->shared_from_this();
+        if (it != templates_.rend()) templates_.erase(std::next(it).base());
+        o->live_ = true;
+        objects_.push_back(std::move(keep));
+    }
+    for (GameObject* o : subtree)
+        if (o->activeInHierarchy()) awaken(*o);
+}
+
+namespace {
+
+// Copies a value, pointing references into the original subtree at the copy.
+Value remap(const Value& v, const std::map<const GameObject*, GameObject*>& objects,
+            const std::map<const Component*, Component*>& components) {
+    if (auto p = v.as<ObjectValue>()) {
+        auto target = p->target.lock();
+        auto it = target ? objects.find(target.get()) : objects.end();
+        if (it != objects.end()) return ObjectValue{it->second->weak_from_this()};
+        return v;
+    }
+    if (auto p = v.as<ComponentValue>()) {
+        auto target = p->target.lock();
+        auto it = target ? components.find(target.get()) : components.end();
+        if (it != components.end()) return ComponentValue{it->second->weak_from_this()};
+        return v;
+    }
+    if (auto p = v.as<ValueList>()) {
+        ValueList out;
+        out.reserve(p->size());
+        for (auto& e : *p) out.push_back(remap(e, objects, components));
+        return out;
+    }
+    return v;
+}
+
+}  // namespace
+
+GameObject& Scene::spawn(const GameObject& original, GameObject* parent) {
+    return spawn(original, original.transform().position(), original.transform().rotation(), parent);
+}
+
+GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    std::map<const GameObject*, GameObject*> objects;
+    std::map<const Component*, Component*> components;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+
+    // Build the copy as a template first, so nothing runs before every field is set.
+    std::function<GameObject&(const GameObject&, GameObject*)> copy = [&](const GameObject& src, GameObject* dstParent) -> GameObject& {
+        GameObject& dst = createTemplate(src.name(), dstParent);
+        dst.tag_ = src.tag_;
+        dst.layer_ = src.layer_;
+        dst.active_ = src.active_;
+        dst.transform().setLocalPosition(src.transform().localPosition());
+        dst.transform().setLocalRotation(src.transform().localRotation());
+        dst.transform().setLocalScale(src.transform().localScale());
+        objects[&src] = &dst;
+        for (auto& c : src.components()) {
+            const TypeInfo* type = c->typeInfo();
+            if (!type) {
+                log::error("spawn of '{}': component {} is not registered and was not copied", src.path(), typeid(*c).name());
+                continue;
+            }
+            Component& nc = dst.addComponent(*type);
+            nc.enabled_ = c->enabled_;
+            components[c.get()] = &nc;
+            pairs.emplace_back(c.get(), &nc);
+        }
+        for (Transform* ch : src.transform().children()) copy(ch->gameObject(), &dst);
+        return dst;
+    };
+    GameObject& root = copy(original, nullptr);
+
+    for (auto& [src, dst] : pairs) {
+        const TypeInfo* type = src->typeInfo();
+        for (auto& f : type->fields) {
+            try {
+                f.set(*dst, remap(f.get(*src), objects, components));
+            } catch (const std::exception& e) {
+                log::error("spawn of '{}': {}.{} not copied: {}", original.path(), type->name, f.name, e.what());
+            }
+        }
+    }
+
+    if (parent) root.transform().setParent(&parent->transform(), false);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    goLive(root);
+    return root;
+}
+
+void Scene::destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    pendingDestroy_.push_back(object.weak_from_this());
+}
+
+void Scene::destroy(Component& component) { pendingComponentDestroy_.push_back(component.weak_from_this()); }
+
+void Scene::destroyNow(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* o = *it;
+        if (o->destroyed_) continue;
+        for (auto& c : o->components_) {
+            if (c->enableCalled_) deactivate(*c);
+            if (c->awoken_) c->guarded("OnDestroy", [&] { c->OnDestroy(); });
+        }
+        o->destroyed_ = true;
+    }
+    root.transform().setParent(nullptr, false);
+}
+
+void Scene::compact() {
+    auto dead = [](const std::shared_ptr<GameObject>& p) { return p->destroyed_; };
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
+    templates_.erase(std::remove_if(templates_.begin(), templates_.end(), dead), templates_.end());
+}
+
+void Scene::flushDestroyed() {
+    auto comps = std::move(pendingComponentDestroy_);
+    pendingComponentDestroy_.clear();
+    for (auto& w : comps) {
+        auto c = w.lock();
+        if (!c || !c->owner_) continue;
+        if (c->enableCalled_) deactivate(*c);
+        if (c->awoken_) c->guarded("OnDestroy", [&] { c->OnDestroy(); });
+        auto& list = c->owner_->components_;
+        list.erase(std::remove(list.begin(), list.end(), c), list.end());
+    }
+    auto objs = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (auto& w : objs)
+        if (auto o = w.lock()) destroyNow(*o);
+    if (!objs.empty()) compact();
+}
+
+void Scene::clear() {
+    pendingDestroy_.clear();
+    pendingComponentDestroy_.clear();
+    startQueue_.clear();
+    std::vector<std::shared_ptr<GameObject>> roots;
+    for (auto& o : objects_)
+        if (!o->transform().parent() && !o->survives_) roots.push_back(o);
+    for (auto& o : templates_)
+        if (!o->transform().parent()) roots.push_back(o);
+    for (auto& r : roots) destroyNow(*r);
+    compact();
+}
+
+GameObject* Scene::findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const {
+    bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    for (auto& o : list) {
+        if (o->destroyed_ || (activeOnly && !o->activeInHierarchy())) continue;
+        if (isPath ? o->path() == nameOrPath : o->name() == nameOrPath) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::find(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, true); }
+GameObject* Scene::findIncludingInactive(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, false); }
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::roots() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->transform().parent() && !o->destroyed_) out.push_back(o.get());
+    return out;
+}
+
+// --- lifecycle -------------------------------------------------------------
+
+void Scene::awaken(GameObject& o) {
+    // Components added while this runs are attached live and awaken themselves.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        auto c = o.components_[i];
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->guarded("Awake", [&] { c->Awake(); });
+        }
+        if (c->enabled_ && o.activeInHierarchy()) activate(*c);
+    }
+}
+
+void Scene::activate(Component& c) {
+    if (c.enableCalled_) return;
+    c.enableCalled_ = true;
+    c.guarded("OnEnable", [&] { c.OnEnable(); });
+    if (!c.started_) startQueue_.push_back(c.weak_from_this());
+}
+
+void Scene::deactivate(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    c.guarded("OnDisable", [&] { c.OnDisable(); });
+}
+
+void Scene::objectActivationChanged(GameObject& o, bool wasActiveInHierarchy) {
+    bool now = o.activeInHierarchy();
+    if (now == wasActiveInHierarchy) return;
+    std::vector<GameObject*> subtree;
+    collectSubtree(o, subtree);
+    for (GameObject* x : subtree) {
+        if (now) {
+            if (x->activeInHierarchy()) awaken(*x);
+        } else {
+            for (auto& c : x->components_) {
+                deactivate(*c);
+                // A deactivated object's routines end; its delayed calls stay.
+                world_.scheduler().stopAll(*c);
+            }
+        }
+    }
+}
+
+void Scene::componentAttached(GameObject& o, Component& c) {
+    if (!o.activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.guarded("Awake", [&] { c.Awake(); });
+    if (c.enabled_ && o.activeInHierarchy()) activate(c);
+}
+
+void Scene::componentEnableChanged(Component& c) {
+    if (!c.owner_->activeInHierarchy()) return;
+    if (c.enabled_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.guarded("Awake", [&] { c.Awake(); });
+        }
+        activate(c);
+    } else {
+        deactivate(c);
+    }
+}
+
+void Scene::runStartPass() {
+    // Components queued while this runs (spawned during a level start) start in this same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        auto c = startQueue_[i].lock();
+        if (!c || c->started_ || !c->enableCalled_ || c->owner_->destroyed_) continue;
+        c->started_ = true;
+        c->guarded("Start", [&] { c->Start(); });
+    }
+    startQueue_.clear();
+}
+
+void Scene::forEachActive(const std::function<void(Component&)>& fn) const {
+    // Objects spawned during the pass are appended; they are not started yet and are skipped.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        std::shared_ptr<GameObject> o = objects_[i];
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            std::shared_ptr<Component> c = o->components_[k];
+            if (c->started_ && c->enableCalled_ && o->activeInHierarchy()) fn(*c);
+        }
+    }
+}
+
+void Scene::runUpdate() {
+    forEachActive([](Component& c) { c.guarded("Update", [&] { c.Update(); }); });
+}
+void Scene::runLateUpdate() {
+    forEachActive([](Component& c) { c.guarded("LateUpdate", [&] { c.LateUpdate(); }); });
+}
+void Scene::runFixedUpdate() {
+    forEachActive([](Component& c) { c.guarded("FixedUpdate", [&] { c.FixedUpdate(); }); });
+}
+void Scene::runGui() {
+    forEachActive([](Component& c) { c.guarded("OnGUI", [&] { c.OnGUI(); }); });
+}
+void Scene::runGizmos() {
+    // Gizmos draw for every enabled component of an active object, started or not.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        auto o = objects_[i];
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components_)
+            if (c->enabled_) c->guarded("OnDrawGizmos", [&] { c->OnDrawGizmos(); });
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// The objects of the loaded scene, in scene order, and the stored templates.
+// Removal is deferred to the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/quat.h"
+#include "engine/math/vec.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+class World;
+class Component;
+
+class Scene {
+public:
+    explicit Scene(World& world) : world_(world) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    World& world() const { return world_; }
+
+    // A new live object, active, at the origin (under parent when given).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // A new template object: never ticked until a copy is spawned.
+    GameObject& createTemplate(std::string name, GameObject* parent = nullptr);
+    // Makes a built template subtree live in place: it joins the scene order and
+    // its active objects run creation and enable. Used by scene loading.
+    void goLive(GameObject& root);
+
+    // Copies a template's (or live object's) subtree with every component and
+    // field value; references inside the subtree are remapped to the copy.
+    GameObject& spawn(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject& spawn(const GameObject& original, GameObject* parent = nullptr);
+
+    // Marks the object and its subtree for removal at the end of the frame.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // Carries out the removals marked this frame.
+    void flushDestroyed();
+    // Destroys every object not marked to survive, at once (scene unload).
+    void clear();
+
+    // First active live object with this name, or with this path of names ("a/b/c").
+    GameObject* find(std::string_view nameOrPath) const;
+    // Also finds inactive objects.
+    GameObject* findIncludingInactive(std::string_view nameOrPath) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    GameObject* findWithTag(std::string_view tag) const;
+
+    // Live objects in scene order (including inactive ones).
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+    const std::vector<std::shared_ptr<GameObject>>& templates() const { return templates_; }
+    std::vector<GameObject*> roots() const;
+
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_) {
+            if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (auto p : o->getComponents<T>()) out.push_back(p);
+        }
+        return out;
+    }
+    template <class T>
+    T* findObjectOfType() const {
+        auto all = findObjectsOfType<T>();
+        return all.empty() ? nullptr : all.front();
+    }
+
+    // Lifecycle passes, run by the world's frame.
+    void runStartPass();
+    void runUpdate();
+    void runLateUpdate();
+    void runFixedUpdate();
+    void runGui();
+    void runGizmos();
+    // Calls fn for every enabled, started component on an active object, in scene order.
+    void forEachActive(const std::function<void(Component&)>& fn) const;
+
+    // Hooks used by GameObject and Component.
+    void objectActivationChanged(GameObject& o, bool wasActiveInHierarchy);
+    void componentAttached(GameObject& o, Component& c);
+    void componentEnableChanged(Component& c);
+    uint64_t nextObjectId() { return ++lastId_; }
+
+private:
+    void awaken(GameObject& o);
+    void activate(Component& c);
+    void deactivate(Component& c);
+    void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
+    void destroyNow(GameObject& o);
+    void compact();
+    GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const;
+
+    World& world_;
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<std::shared_ptr<GameObject>> templates_;
+    std::vector<std::weak_ptr<Component>> startQueue_;
+    std::vector<std::weak_ptr<GameObject>> pendingDestroy_;
+    std::vector<std::weak_ptr<Component>> pendingComponentDestroy_;
+    uint64_t lastId_ = 0;
+};
+
+}  // namespace engine

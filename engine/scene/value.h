@@ -1,0 +1,62 @@
+#pragma once
+// Values and field types of the reflection registry. Scene data, the headless
+// protocol and template copies read and write fields through these.
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/quat.h"
+#include "engine/math/vec.h"
+#include "engine/scene/asset.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+struct FieldType {
+    enum class Kind { Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Enum, Object, Transform, Component, Asset, List };
+
+    FieldType(Kind k = Kind::Int) : kind(k) {}
+
+    Kind kind;
+    // Component type for Component, asset kind for Asset.
+    std::string refType;
+    // Names of the values of an Enum, in value order.
+    std::vector<std::string> enumNames;
+    // Element type of a List.
+    std::shared_ptr<FieldType> element;
+
+    bool isReference() const { return kind == Kind::Object || kind == Kind::Transform || kind == Kind::Component; }
+    // Human-readable form such as "list of Transform" or "reference to Healthmanager".
+    std::string describe() const;
+};
+
+struct Value;
+using ValueList = std::vector<Value>;
+
+struct ObjectValue {
+    std::weak_ptr<GameObject> target;
+};
+struct ComponentValue {
+    std::weak_ptr<Component> target;
+};
+struct AssetValue {
+    std::shared_ptr<const Asset> target;
+};
+
+struct Value {
+    std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Quat, Color, ObjectValue, ComponentValue, AssetValue, ValueList> v;
+
+    Value() = default;
+    template <class T>
+    Value(T x) : v(std::move(x)) {}
+
+    bool isNull() const { return std::holds_alternative<std::monostate>(v); }
+    template <class T>
+    const T* as() const { return std::get_if<T>(&v); }
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Game and real clocks. Game time runs at real time times the time scale;
+// delayed calls, routines, tweens and physics all run in game time.
+#include <cstdint>
+
+namespace engine {
+
+struct Clock {
+    float time = 0;              // game time since the scene started, seconds
+    float unscaledTime = 0;      // real time
+    float deltaTime = 0;         // scaled frame time (the fixed step inside physics ticks)
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    float fixedDeltaTime = 0.02f;  // physics step, game seconds
+    float maximumDeltaTime = 1.0f / 3.0f;  // longest frame that physics catches up on
+    uint64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+}  // namespace engine

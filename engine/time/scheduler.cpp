@@ -1,0 +1,120 @@
+#include "engine/time/scheduler.h"
+
+#include <algorithm>
+
+#include "engine/log/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
+
+namespace engine {
+
+void Scheduler::invoke(Component& c, std::string operation, float delay, float now) {
+    queue_.emplace(Key{now + std::max(0.0f, delay), nextSeq_++}, Entry{c.weak_from_this(), &c, std::move(operation), 0});
+}
+
+void Scheduler::cancelInvoke(const Component& c, const std::string* operation) {
+    std::erase_if(queue_, [&](const auto& kv) {
+        const Entry& e = kv.second;
+        return e.routine == 0 && e.key == &c && (!operation || e.operation == *operation);
+    });
+}
+
+bool Scheduler::isInvoking(const Component& c, const std::string& operation) const {
+    return std::any_of(queue_.begin(), queue_.end(), [&](const auto& kv) {
+        const Entry& e = kv.second;
+        return e.routine == 0 && e.key == &c && e.operation == operation && !e.owner.expired();
+    });
+}
+
+size_t Scheduler::pendingCalls() const {
+    return size_t(std::count_if(queue_.begin(), queue_.end(), [](const auto& kv) { return kv.second.routine == 0; }));
+}
+
+RoutineId Scheduler::start(Component& c, Routine routine, std::string name, float now) {
+    if (!routine.valid()) return 0;
+    RoutineId id = nextId_++;
+    auto [it, _] = tasks_.emplace(id, Task{c.weak_from_this(), &c, std::move(name), std::move(routine)});
+    step(id, it->second, now);  // the first step runs at once
+    return id;
+}
+
+void Scheduler::stop(RoutineId id) {
+    // A routine that stops itself cannot have its frame destroyed while it runs.
+    if (id == running_) stopRunning_ = true;
+    else tasks_.erase(id);
+}
+
+void Scheduler::stopAll(const Component& c) {
+    std::erase_if(tasks_, [&](const auto& kv) {
+        if (kv.first == running_ && kv.second.key == &c) {
+            stopRunning_ = true;
+            return false;
+        }
+        return kv.second.key == &c;
+    });
+}
+
+void Scheduler::purgeExpired() {
+    std::erase_if(tasks_, [&](const auto& kv) { return kv.first != running_ && kv.second.owner.expired(); });
+    std::erase_if(queue_, [](const auto& kv) { return kv.second.owner.expired(); });
+}
+
+int Scheduler::runningRoutines(const Component& c) const {
+    return int(std::count_if(tasks_.begin(), tasks_.end(), [&](const auto& kv) {
+        return kv.second.key == &c && !kv.second.owner.expired();
+    }));
+}
+
+void Scheduler::step(RoutineId id, Task& task, float now) {
+    auto owner = task.owner.lock();
+    if (!owner) {
+        tasks_.erase(id);
+        return;
+    }
+    RoutineId outer = std::exchange(running_, id);
+    bool outerStop = std::exchange(stopRunning_, false);
+    bool ok = owner->guarded(task.name.c_str(), [&] { task.routine.resume(); });
+    bool stopped = std::exchange(stopRunning_, outerStop);
+    running_ = outer;
+    // The step may have started other routines: look it up again.
+    auto it = tasks_.find(id);
+    if (it == tasks_.end()) return;
+    if (!ok || stopped || it->second.routine.done()) {
+        tasks_.erase(it);
+        return;
+    }
+    queue_.emplace(Key{now + it->second.routine.waitSeconds(), nextSeq_++}, Entry{task.owner, task.key, {}, id});
+}
+
+void Scheduler::run(float now) {
+    const uint64_t limit = nextSeq_;
+    for (auto it = queue_.begin(); it != queue_.end() && it->first.first <= now;) {
+        if (it->first.second >= limit) {
+            ++it;
+            continue;
+        }
+        Entry entry = std::move(it->second);
+        queue_.erase(it);
+        if (entry.routine != 0) {
+            auto t = tasks_.find(entry.routine);
+            if (t != tasks_.end()) step(entry.routine, t->second, now);
+        } else if (auto owner = entry.owner.lock()) {
+            const TypeInfo* type = owner->typeInfo();
+            const OpInfo* op = type ? type->op(entry.operation) : nullptr;
+            if (!op)
+                log::error("{} on '{}': delayed call to unknown operation '{}'", owner->typeName(),
+                           owner->gameObject().path(), entry.operation);
+            else
+                owner->guarded(entry.operation.c_str(), [&] { op->invoke(*owner, Value()); });
+        }
+        // Calls run above may have added or removed entries: start again from the earliest.
+        it = queue_.begin();
+    }
+}
+
+void Scheduler::clear() {
+    queue_.clear();
+    tasks_.clear();
+}
+
+}  // namespace engine

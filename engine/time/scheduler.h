@@ -1,0 +1,60 @@
+#pragma once
+// Delayed calls by operation name and timed routines, both in game time.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/time/routine.h"
+
+namespace engine {
+
+class Component;
+
+class Scheduler {
+public:
+    void invoke(Component& c, std::string operation, float delay, float now);
+    void cancelInvoke(const Component& c, const std::string* operation);
+    bool isInvoking(const Component& c, const std::string& operation) const;
+
+    RoutineId start(Component& c, Routine routine, std::string name, float now);
+    void stop(RoutineId id);
+    void stopAll(const Component& c);
+    int runningRoutines(const Component& c) const;
+
+    // Runs every delayed call and routine step due at `now`, earliest first;
+    // anything scheduled while they run waits for a later frame.
+    void run(float now);
+    void clear();
+    // Forgets routines and calls of destroyed components.
+    void purgeExpired();
+    size_t pendingCalls() const;
+
+private:
+    struct Task {
+        std::weak_ptr<Component> owner;
+        const Component* key;
+        std::string name;
+        Routine routine;
+    };
+    // A due entry: a delayed call (operation set) or the next step of a routine.
+    struct Entry {
+        std::weak_ptr<Component> owner;
+        const Component* key;
+        std::string operation;
+        RoutineId routine = 0;
+    };
+    using Key = std::pair<float, uint64_t>;  // due time, then order of scheduling
+
+    void step(RoutineId id, Task& task, float now);
+
+    std::map<Key, Entry> queue_;
+    std::unordered_map<RoutineId, Task> tasks_;
+    RoutineId running_ = 0;  // the routine whose step is running
+    bool stopRunning_ = false;
+    uint64_t nextSeq_ = 0;
+    RoutineId nextId_ = 1;
+};
+
+}  // namespace engine
