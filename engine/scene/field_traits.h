@@ -2,7 +2,7 @@
 // How each C++ field type maps to a registry FieldType and to Values.
 // Supported: bool, int, float, std::string, Vec2, Vec3, Quat, Color, enums with
 // names, Ref<GameObject>, Ref<Transform>, Ref<component>, AssetRef<asset>,
-// List<...> and std::vector<...> of any of these.
+// registered records (engine::Record), List<...> and std::vector<...> of any of these.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/scene/record.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/value.h"
 
@@ -28,6 +29,10 @@ std::string componentTypeName(std::type_index t);
 // First component on the object for which pred is true, or null.
 std::shared_ptr<Component> firstComponent(GameObject& o, bool (*pred)(const Component&));
 std::shared_ptr<GameObject> objectOfComponent(Component& c);
+// Records go through the registry: their fields are known only once registered.
+std::string recordTypeName(std::type_index t);
+Value recordToValue(std::type_index t, const void* record);
+void recordFromValue(std::type_index t, const Value& v, void* record);
 }  // namespace detail
 
 int argInt(const Value& v);
@@ -172,6 +177,22 @@ struct FieldTraits<AssetRef<T>> {
         auto a = std::dynamic_pointer_cast<const T>(p->target);
         if (p->target && !a) detail::throwWrongValue(T::kKind);
         out = a;
+    }
+};
+
+template <class R>
+struct FieldTraits<R, std::enable_if_t<std::is_base_of_v<Record, R>>> {
+    static FieldType type() {
+        FieldType t{FieldType::Kind::Record};
+        t.refType = detail::recordTypeName(typeid(R));
+        return t;
+    }
+    static Value toValue(const R& r) { return detail::recordToValue(typeid(R), &r); }
+    // Fields missing from the value keep the record's defaults.
+    static void fromValue(const Value& v, R& out) {
+        R fresh{};
+        detail::recordFromValue(typeid(R), v, &fresh);
+        out = std::move(fresh);
     }
 };
 

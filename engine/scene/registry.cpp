@@ -18,6 +18,12 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
     return nullptr;
 }
 
+const RecordInfo::Field* RecordInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
 Registry& Registry::instance() {
     static Registry r;
     return r;
@@ -28,6 +34,13 @@ void Registry::insert(std::unique_ptr<TypeInfo> info) {
     byType_[info->type] = info.get();
     std::string name = info->name;
     byName_.emplace(std::move(name), std::move(info));
+}
+
+void Registry::insertRecord(std::unique_ptr<RecordInfo> info) {
+    if (recordsByName_.count(info->name)) throw std::logic_error("record type registered twice: " + info->name);
+    recordsByType_[info->type] = info.get();
+    std::string name = info->name;
+    recordsByName_.emplace(std::move(name), std::move(info));
 }
 
 // Field descriptions name other component types, so they are built only once
@@ -61,4 +74,61 @@ const TypeInfo* Registry::find(std::type_index type) {
 
 const TypeInfo* Registry::typeOf(const Component& c) { return find(std::type_index(typeid(c))); }
 
+}  // namespace engine
+
+namespace engine {
+
+std::vector<const RecordInfo*> Registry::records() {
+    describeAll();
+    std::vector<const RecordInfo*> out;
+    for (auto& [_, r] : recordsByName_) out.push_back(r.get());
+    return out;
+}
+
+const RecordInfo* Registry::findRecord(std::string_view name) {
+    describeAll();
+    auto it = recordsByName_.find(name);
+    return it == recordsByName_.end() ? nullptr : it->second.get();
+}
+
+const RecordInfo* Registry::findRecord(std::type_index type) {
+    describeAll();
+    auto it = recordsByType_.find(type);
+    return it == recordsByType_.end() ? nullptr : it->second;
+}
+
+namespace detail {
+
+namespace {
+const RecordInfo& registeredRecord(std::type_index t) {
+    const RecordInfo* info = Registry::instance().findRecord(t);
+    if (!info) throw std::logic_error(std::string("record type not registered: ") + t.name());
+    return *info;
+}
+}  // namespace
+
+std::string recordTypeName(std::type_index t) {
+    const RecordInfo* info = Registry::instance().findRecord(t);
+    return info ? info->name : std::string("?");
+}
+
+Value recordToValue(std::type_index t, const void* record) {
+    const RecordInfo& info = registeredRecord(t);
+    RecordValue out{info.name, {}};
+    out.fields.reserve(info.fields.size());
+    for (auto& f : info.fields) out.fields.push_back({f.name, f.get(record)});
+    return out;
+}
+
+void recordFromValue(std::type_index t, const Value& v, void* record) {
+    if (v.isNull()) return;
+    auto p = v.as<RecordValue>();
+    if (!p) throwWrongValue("a record");
+    const RecordInfo& info = registeredRecord(t);
+    if (!p->type.empty() && p->type != info.name) throwWrongValue(info.name.c_str());
+    for (auto& f : info.fields)
+        if (const Value* x = p->field(f.name)) f.set(record, *x);
+}
+
+}  // namespace detail
 }  // namespace engine

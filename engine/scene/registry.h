@@ -8,6 +8,9 @@
 //       type.field("Health", &Healthmanager::Health)
 //           .op("damage_Enemy", &Healthmanager::damage_Enemy);
 //   }
+//
+// Plain records used as field values register the same way with
+// LONGSHOT_REGISTER_RECORD (see record.h).
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,13 +51,51 @@ struct TypeInfo {
     const OpInfo* op(std::string_view n) const;
 };
 
+// A registered plain record type (see record.h): its fields in declared order,
+// read and written on a record held by address.
+struct RecordInfo {
+    struct Field {
+        std::string name;
+        FieldType type;
+        std::function<Value(const void*)> get;
+        std::function<void(void*, const Value&)> set;
+    };
+    std::string name;
+    std::type_index type = typeid(void);
+    std::vector<Field> fields;
+
+    const Field* field(std::string_view n) const;
+};
+
+template <class R>
+class RecordBuilder {
+public:
+    explicit RecordBuilder(RecordInfo& info) : info_(info) {}
+
+    template <class M>
+    RecordBuilder& field(std::string name, M R::*member) {
+        RecordInfo::Field f;
+        f.name = std::move(name);
+        f.type = FieldTraits<M>::type();
+        f.get = [member](const void* r) { return FieldTraits<M>::toValue(static_cast<const R*>(r)->*member); };
+        f.set = [member](void* r, const Value& v) { FieldTraits<M>::fromValue(v, static_cast<R*>(r)->*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+private:
+    RecordInfo& info_;
+};
+
 template <class T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class M>
-    TypeBuilder& field(std::string name, M T::*member) {
+    // The member may belong to a base class of T.
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.type = FieldTraits<M>::type();
@@ -108,6 +149,17 @@ public:
         return true;
     }
 
+    template <class R>
+    bool addRecord(std::string name, void (*describe)(RecordBuilder<R>&)) {
+        auto info = std::make_unique<RecordInfo>();
+        info->name = std::move(name);
+        info->type = typeid(R);
+        RecordInfo* raw = info.get();
+        pending_.push_back([raw, describe] { RecordBuilder<R> b(*raw); describe(b); });
+        insertRecord(std::move(info));
+        return true;
+    }
+
     // Registered types in name order.
     std::vector<const TypeInfo*> types();
     const TypeInfo* find(std::string_view name);
@@ -117,12 +169,19 @@ public:
     // The registered type of a live component (its most derived registered class).
     const TypeInfo* typeOf(const Component& c);
 
+    std::vector<const RecordInfo*> records();
+    const RecordInfo* findRecord(std::string_view name);
+    const RecordInfo* findRecord(std::type_index type);
+
 private:
     void insert(std::unique_ptr<TypeInfo> info);
+    void insertRecord(std::unique_ptr<RecordInfo> info);
     void describeAll();
 
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
+    std::map<std::string, std::unique_ptr<RecordInfo>, std::less<>> recordsByName_;
+    std::map<std::type_index, RecordInfo*> recordsByType_;
     std::vector<std::function<void()>> pending_;
 };
 
@@ -140,3 +199,9 @@ std::string typeNameOf() {
     [[maybe_unused]] static const bool longshotRegistered_##T =                                \
         ::engine::Registry::instance().add<T>(#T, &longshotDescribe_##T);                      \
     static void longshotDescribe_##T([[maybe_unused]] ::engine::TypeBuilder<T>& type)
+
+#define LONGSHOT_REGISTER_RECORD(T)                                                            \
+    static void longshotDescribeRecord_##T(::engine::RecordBuilder<T>& type);                  \
+    [[maybe_unused]] static const bool longshotRecordRegistered_##T =                          \
+        ::engine::Registry::instance().addRecord<T>(#T, &longshotDescribeRecord_##T);          \
+    static void longshotDescribeRecord_##T([[maybe_unused]] ::engine::RecordBuilder<T>& type)

@@ -75,6 +75,12 @@ Value remap(const Value& v, const std::map<const GameObject*, GameObject*>& obje
         for (auto& e : *p) out.push_back(remap(e, objects, components));
         return out;
     }
+    if (auto p = v.as<RecordValue>()) {
+        RecordValue out{p->type, {}};
+        out.fields.reserve(p->fields.size());
+        for (auto& f : p->fields) out.fields.push_back({f.name, remap(f.value, objects, components)});
+        return out;
+    }
     return v;
 }
 

@@ -24,6 +24,7 @@ std::string FieldType::describe() const {
         case Kind::Component: return "reference to " + refType;
         case Kind::Asset: return refType + " asset";
         case Kind::List: return "list of " + (element ? element->describe() : std::string("?"));
+        case Kind::Record: return refType + " record";
     }
     return "?";
 }

@@ -3,6 +3,7 @@
 // protocol and template copies read and write fields through these.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -17,12 +18,12 @@ class GameObject;
 class Component;
 
 struct FieldType {
-    enum class Kind { Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Enum, Object, Transform, Component, Asset, List };
+    enum class Kind { Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Enum, Object, Transform, Component, Asset, List, Record };
 
     FieldType(Kind k = Kind::Int) : kind(k) {}
 
     Kind kind;
-    // Component type for Component, asset kind for Asset.
+    // Component type for Component, asset kind for Asset, record type for Record.
     std::string refType;
     // Names of the values of an Enum, in value order.
     std::vector<std::string> enumNames;
@@ -46,9 +47,17 @@ struct ComponentValue {
 struct AssetValue {
     std::shared_ptr<const Asset> target;
 };
+struct RecordField;
+// The field values of a plain record (such as a level record), by field name.
+struct RecordValue {
+    std::string type;
+    std::vector<RecordField> fields;
+
+    const Value* field(std::string_view name) const;
+};
 
 struct Value {
-    std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Quat, Color, ObjectValue, ComponentValue, AssetValue, ValueList> v;
+    std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Quat, Color, ObjectValue, ComponentValue, AssetValue, RecordValue, ValueList> v;
 
     Value() = default;
     template <class T>
@@ -58,5 +67,16 @@ struct Value {
     template <class T>
     const T* as() const { return std::get_if<T>(&v); }
 };
+
+struct RecordField {
+    std::string name;
+    Value value;
+};
+
+inline const Value* RecordValue::field(std::string_view name) const {
+    for (auto& f : fields)
+        if (f.name == name) return &f.value;
+    return nullptr;
+}
 
 }  // namespace engine
