@@ -1,0 +1,34 @@
+#pragma once
+// Plays a clip. A source plays only while its object is active in the
+// hierarchy: Play on an inactive object does nothing, and deactivating the
+// object stops it. With playOnAwake it starts whenever it becomes active.
+#include "engine/audio/audio_clip.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class AudioSource : public Component {
+public:
+    AssetRef<AudioClip> clip;
+    float volume = 1;
+    bool loop = false;
+    bool playOnAwake = true;
+
+    // From the start of the clip; again from the start when already playing.
+    void Play();
+    void Stop();
+    // Until the clip's length has passed in real time (sound is not slowed by
+    // the time scale); a looping source plays until stopped.
+    bool isPlaying() const;
+    // Real time (Clock::unscaledTime) of the last Play.
+    float startTime() const { return startTime_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    bool playing_ = false;
+    float startTime_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Materials and pictures: the looks the player draws meshes, sky and
+// interface images with. Both are assets shared by name from content.
+#include <string>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/field_traits.h"
+
+namespace engine {
+
+// A picture from content (a PNG under the content folder) and/or a flat
+// colour. Headless needs no pixels; the player loads the file.
+class Picture : public Asset {
+public:
+    static constexpr const char* kKind = "Picture";
+
+    std::string path;  // relative to the content folder; empty for a flat colour
+    Color color = Color::white();
+    int width = 0, height = 0;  // pixels when known, else 0
+};
+
+enum class MaterialShader { Lit, Unlit, SkyGradient };
+template <>
+struct EnumNames<MaterialShader> {
+    static std::vector<std::string> get() { return {"Lit", "Unlit", "SkyGradient"}; }
+};
+
+class Material : public Asset {
+public:
+    static constexpr const char* kKind = "Material";
+
+    MaterialShader shader = MaterialShader::Lit;
+    Color color = Color::white();
+    AssetRef<Picture> picture;  // optional, tinted by color
+
+    // Sky materials: a vertical gradient through the horizon.
+    Color skyTop{0.25f, 0.45f, 0.8f, 1};
+    Color skyHorizon{0.75f, 0.85f, 0.95f, 1};
+    Color skyBottom{0.35f, 0.33f, 0.3f, 1};
+
+    // The sky colour seen along a direction with this height (-1 straight
+    // down, 0 at the horizon, 1 straight up).
+    Color skyColorAt(float upness) const;
+};
+
+}  // namespace engine

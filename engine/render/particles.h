@@ -1,0 +1,88 @@
+#pragma once
+// Particle effects. An effect emits one burst description over its duration
+// at its transform; headless nothing is simulated, the player draws the
+// particles as billboards from the play's start time and the burst values.
+// Every play is recorded for tests and the headless runner.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/quat.h"
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+#include "engine/scene/system.h"
+
+namespace engine {
+
+struct ParticleBurst {
+    int count = 20;
+    Color color = Color::white();
+    float size = 0.2f;      // world units
+    float speed = 5;        // world units per second
+    float lifetime = 1;     // seconds of game time
+    float spread = 30;      // cone half-angle around the forward axis, degrees (180: all around)
+    float gravity = 0;      // times the world's gravity, pulling down
+};
+
+class ParticleEffect : public Component {
+public:
+    float duration = 1;  // seconds of game time the effect emits
+    bool loop = false;
+    bool playOnAwake = false;  // plays whenever its object becomes active
+    ParticleBurst burst;
+
+    // Starts from the beginning, at the current transform, with the effects
+    // on child objects. Does nothing while the object is inactive in the hierarchy.
+    void Play();
+    // Ends at once (the particles vanish), children included.
+    void Stop();
+    // True from Play until the last particle dies (duration + lifetime) or
+    // for ever when looping, until Stop or deactivation.
+    bool isPlaying() const;
+    // True while it still emits (within duration, or looping).
+    bool isEmitting() const;
+    // Game time of the last Play; negative when it never played.
+    float startTime() const { return startTime_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void start(bool record);
+    float startTime_ = -1;
+    bool playing_ = false;
+};
+
+struct ParticlePlay {
+    std::string effect;  // path of the effect's object
+    float time = 0;      // game time
+    Vec3 position;
+};
+
+// Keeps the record of plays and the list of playing effects for the player.
+class ParticleSystem : public System {
+public:
+    // Kept until taken; beyond this many the oldest are dropped.
+    static constexpr size_t kMaxRecords = 100000;
+
+    const std::vector<ParticlePlay>& plays() const { return plays_; }
+    // The plays since the last call, oldest first.
+    std::vector<ParticlePlay> takePlays();
+
+    // Effects playing now, for drawing.
+    std::vector<ParticleEffect*> playing() const;
+
+    void endFrame(World&) override;
+    void sceneUnloading(World&) override { active_.clear(); }
+
+    void recordPlay(ParticlePlay p);
+    void addPlaying(ParticleEffect& e);
+
+private:
+    std::vector<ParticlePlay> plays_;
+    std::vector<std::weak_ptr<Component>> active_;
+};
+
+}  // namespace engine
