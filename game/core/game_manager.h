@@ -19,21 +19,19 @@ class Slider;
 class Text;
 }  // namespace engine
 
-namespace game {
-
 class CameraRotate;
 class Game_Canvas;
 class Healthmanager;
 class Swipe_Cam;
 
-using engine::AssetRef;
-using engine::GameObject;
-using engine::List;
-using engine::Ref;
-using engine::Transform;
-
 class GameManager : public engine::Component {
 public:
+    template <class T> using Ref = engine::Ref<T>;
+    template <class T> using List = engine::List<T>;
+    template <class T> using AssetRef = engine::AssetRef<T>;
+    using GameObject = engine::GameObject;
+    using Transform = engine::Transform;
+
     // The registered manager; the latest created one wins.
     static Ref<GameManager> Instance;
 
@@ -125,4 +123,3 @@ public:
     void Vibration();
 };
 
-}  // namespace game

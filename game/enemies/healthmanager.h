@@ -12,8 +12,6 @@ class ParticleEffect;
 class Slider;
 }  // namespace engine
 
-namespace game {
-
 class Healthmanager : public engine::Component {
 public:
     float PlayerHealth = 0;
@@ -48,4 +46,3 @@ public:
     void Show_IntestialAd();
 };
 
-}  // namespace game
