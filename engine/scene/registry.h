@@ -105,6 +105,25 @@ public:
         return *this;
     }
 
+    // A field reached through accessors, for a value with rules of its own
+    // (a slider clamps its value into its range whenever it is set).
+    template <class V, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& property(std::string name, V (C::*get)() const, void (C::*set)(V)) {
+        using M = std::remove_cvref_t<V>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = FieldTraits<M>::type();
+        f.get = [get](const Component& c) { return FieldTraits<M>::toValue((static_cast<const T&>(c).*get)()); };
+        f.set = [set](Component& c, const Value& v) {
+            M x{};
+            FieldTraits<M>::fromValue(v, x);
+            (static_cast<T&>(c).*set)(x);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     TypeBuilder& op(std::string name, void (T::*fn)()) {
         return addOp(std::move(name), OpInfo::Arg::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
     }
