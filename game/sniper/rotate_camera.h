@@ -1,0 +1,11 @@
+#pragma once
+// Mouse-look: turns its object with the pointer-motion axes, then takes the
+// main camera's pitch and yaw with no roll.
+#include "engine/scene/component.h"
+
+class RotateCamera : public engine::Component {
+public:
+    float MouseRotateSpeed = 80;  // degrees per unit of axis per second
+
+    void Update() override;
+};
