@@ -1,0 +1,63 @@
+#include "engine/prefs/preferences.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/prefs/sqlite_store.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+Preferences::Preferences() = default;
+Preferences::~Preferences() = default;
+
+std::string Preferences::defaultLocation() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (dataHome && *dataHome) {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : ".") + "/.local/share";
+    }
+    return base + "/longshot/prefs.sqlite";
+}
+
+void Preferences::open(const std::string& location) {
+    store_.reset();  // the old file is closed before the new one opens, even when it is the same one
+    store_ = std::make_unique<SqliteStore>(location);
+}
+
+const std::string& Preferences::location() { return store().location(); }
+
+SqliteStore& Preferences::store() {
+    if (!store_) open(defaultLocation());
+    return *store_;
+}
+
+int Preferences::GetInt(const std::string& key) { return GetInt(key, 0); }
+
+int Preferences::GetInt(const std::string& key, int defaultValue) {
+    auto value = store().find(key);
+    auto i = value ? std::get_if<int>(value) : nullptr;
+    return i ? *i : defaultValue;
+}
+
+float Preferences::GetFloat(const std::string& key, float defaultValue) {
+    auto value = store().find(key);
+    auto f = value ? std::get_if<float>(value) : nullptr;
+    return f ? *f : defaultValue;
+}
+
+void Preferences::SetInt(const std::string& key, int value) { store().put({key, value}); }
+void Preferences::SetFloat(const std::string& key, float value) { store().put({key, value}); }
+bool Preferences::HasKey(const std::string& key) { return store().find(key) != nullptr; }
+std::vector<PrefEntry> Preferences::entries() { return store().entries(); }
+
+Preferences& prefs() {
+    World* world = World::current();
+    if (!world) throw std::logic_error("preferences used with no world running");
+    return world->system<Preferences>();
+}
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log/log.h"
+#include "engine/prefs/preferences.h"
+#include "engine/scene/world.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        log::takeCaptured();
+        char pattern[] = "/tmp/longshot-prefs-XXXXXX";
+        dir = mkdtemp(pattern);
+        path = (dir / "nested" / "prefs.sqlite").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::vector<std::string> errors() {
+        std::vector<std::string> out;
+        for (auto& line : log::takeCaptured())
+            if (line.level == log::Level::Error) out.push_back(line.text);
+        return out;
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST(Prefs, ReadsOfMissingOrMistypedKeysGiveTheDefault) {
+    World world;
+    prefs().open(":memory:");
+    Preferences& p = world.system<Preferences>();
+    EXPECT_EQ(&p, &prefs());
+
+    p.SetFloat("F", 2.5f);
+    p.SetInt("I", 3);
+    EXPECT_EQ(p.GetInt("Missing"), 0);
+    EXPECT_EQ(p.GetInt("Missing", 5), 5);
+    EXPECT_EQ(p.GetFloat("Missing"), 0.0f);
+    EXPECT_EQ(p.GetInt("F"), 0);
+    EXPECT_EQ(p.GetInt("F", 7), 7);
+    EXPECT_EQ(p.GetFloat("I", 1.5f), 1.5f);
+    EXPECT_EQ(p.GetInt("I", 9), 3);
+    EXPECT_TRUE(p.HasKey("F"));
+    EXPECT_FALSE(p.HasKey("Missing"));
+
+    // A key takes the type of its last write.
+    p.SetInt("F", 4);
+    EXPECT_EQ(p.GetInt("F"), 4);
+    EXPECT_EQ(p.GetFloat("F", -1.0f), -1.0f);
+}
+
+TEST_F(PrefsFile, ValuesSurviveReopeningInWalMode) {
+    {
+        Preferences p;
+        p.open(path);
+        p.SetInt("Set_Level", 3);
+        p.SetInt("Set_Level", 4);
+        p.SetInt("Low", INT_MIN);
+        p.SetFloat("Player_Health10", 0.1f);
+        p.SetFloat("Player_Health1", -3.25f);
+    }
+    Preferences p;
+    p.open(path);
+    EXPECT_EQ(p.GetInt("Set_Level"), 4);
+    EXPECT_EQ(p.GetInt("Low"), INT_MIN);
+    EXPECT_EQ(p.GetFloat("Player_Health10"), 0.1f);
+    EXPECT_EQ(p.GetFloat("Player_Health1"), -3.25f);
+
+    auto entries = p.entries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].key, "Low");
+    EXPECT_STREQ(entries[1].typeName(), "float");
+    EXPECT_EQ(entries[1].key, "Player_Health1");
+    EXPECT_EQ(entries[3].key, "Set_Level");
+    EXPECT_STREQ(entries[3].typeName(), "int");
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PrefsFile, KeysAreStoredLiterally) {
+    const std::vector<std::string> keys = {
+        "'; DROP TABLE prefs; --", "Robert'); DELETE FROM prefs; --", "a\"b", "?1", "", "Next Level", "клавиша",
+        std::string("nul\0inside", 10),
+    };
+    {
+        Preferences p;
+        p.open(path);
+        for (size_t i = 0; i < keys.size(); ++i) p.SetInt(keys[i], static_cast<int>(i) + 1);
+    }
+    Preferences p;
+    p.open(path);
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(p.GetInt(keys[i]), static_cast<int>(i) + 1) << i;
+    EXPECT_FALSE(p.HasKey("nul"));
+    EXPECT_EQ(p.entries().size(), keys.size());
+}
+
+TEST_F(PrefsFile, CorruptFileIsMovedAsideAndAFreshStoreBegins) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << "this is not a preferences store, just some garbage bytes\n";
+    std::ofstream(path + "-wal") << "stale journal";
+
+    {
+        Preferences p;
+        p.open(path);
+        EXPECT_EQ(p.GetInt("Total Coin", 12), 12);
+        p.SetInt("Total Coin", 40);
+    }
+    auto lines = errors();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(".corrupt-"), std::string::npos) << lines[0];
+
+    std::vector<fs::path> aside;
+    for (auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+        if (e.path().filename().string().starts_with("prefs.sqlite.corrupt-")) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 2u);  // the file and its journal
+    std::sort(aside.begin(), aside.end());
+    std::ifstream kept(aside[0]);
+    std::string first;
+    std::getline(kept, first);
+    EXPECT_EQ(first, "this is not a preferences store, just some garbage bytes");
+    EXPECT_TRUE(aside[1].string().ends_with("-wal"));
+
+    Preferences p;
+    p.open(path);
+    EXPECT_EQ(p.GetInt("Total Coin"), 40);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PrefsFile, FailedWriteIsKeptAndWrittenWithTheNextOne) {
+    Preferences p;
+    p.open(path);
+    p.SetInt("Before", 1);
+
+    // Another program holds the write lock, so the store cannot commit.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    p.SetInt("Sound", 1);
+    p.SetFloat("Damage_Sniper0", 2.5f);
+    EXPECT_EQ(errors().size(), 2u);
+    EXPECT_EQ(p.GetInt("Sound"), 1);
+    EXPECT_EQ(p.GetFloat("Damage_Sniper0"), 2.5f);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    p.SetInt("After", 3);
+    EXPECT_TRUE(errors().empty());
+
+    Preferences reopened;
+    reopened.open(path);
+    EXPECT_EQ(reopened.GetInt("Before"), 1);
+    EXPECT_EQ(reopened.GetInt("Sound"), 1);
+    EXPECT_EQ(reopened.GetFloat("Damage_Sniper0"), 2.5f);
+    EXPECT_EQ(reopened.GetInt("After"), 3);
+}
+
+TEST(Prefs, DefaultLocationFollowsTheDataDirectory) {
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    std::string xdg = savedXdg ? savedXdg : "";
+
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(Preferences::defaultLocation(), "/data/home/longshot/prefs.sqlite");
+    setenv("XDG_DATA_HOME", "", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(Preferences::defaultLocation(), "/home/player/.local/share/longshot/prefs.sqlite");
+
+    setenv("HOME", savedHome.c_str(), 1);
+    if (savedXdg) setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
