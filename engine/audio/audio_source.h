@@ -12,7 +12,7 @@ public:
     AssetRef<AudioClip> clip;
     float volume = 1;
     bool loop = false;
-    bool playOnAwake = true;
+    bool playOnAwake = false;  // content turns it on where a holder object switches its sound
 
     // From the start of the clip; again from the start when already playing.
     void Play();
@@ -22,12 +22,16 @@ public:
     bool isPlaying() const;
     // Real time (Clock::unscaledTime) of the last Play.
     float startTime() const { return startTime_; }
+    // The clip the current play started with (a clip swapped in meanwhile
+    // sounds from the next Play).
+    const AssetRef<AudioClip>& playingClip() const { return playingClip_; }
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     bool playing_ = false;
+    AssetRef<AudioClip> playingClip_;
     float startTime_ = 0;
 };
 

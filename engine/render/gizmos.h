@@ -63,7 +63,6 @@ public:
 private:
     std::vector<GizmoShape> gizmos_;
     std::vector<DebugLine> lines_;
-    float now_ = 0;
 };
 
 }  // namespace engine

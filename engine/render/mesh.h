@@ -20,7 +20,10 @@ public:
     std::vector<uint32_t> indices;  // three per triangle, clockwise seen from the front
 
     enum class Primitive { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
-    // Unit-sized primitives centred on the origin (the plane is 10 x 10 on XZ, the quad 1 x 1 on XY).
+    // Unit-sized primitives centred on the origin: the cube 1 x 1 x 1, the
+    // sphere 1 across, the capsule and cylinder 1 across and 2 tall along Y,
+    // the plane 10 x 10 on XZ facing +Y, the quad 1 x 1 on XY facing -Z.
+    // Built once and shared.
     static std::shared_ptr<const Mesh> primitive(Primitive p);
 };
 

@@ -12,11 +12,12 @@
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
+#include "engine/scene/record.h"
 #include "engine/scene/system.h"
 
 namespace engine {
 
-struct ParticleBurst {
+struct ParticleBurst : Record {
     int count = 20;
     Color color = Color::white();
     float size = 0.2f;      // world units

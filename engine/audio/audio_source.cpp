@@ -1,0 +1,42 @@
+#include "engine/audio/audio_source.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+LONGSHOT_REGISTER_COMPONENT(AudioSource) {
+    type.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .op("Play", &AudioSource::Play)
+        .op("Stop", &AudioSource::Stop);
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled() || !clip) return;
+    World& w = world();
+    playing_ = true;
+    playingClip_ = clip;
+    startTime_ = w.clock().unscaledTime;
+    auto& audio = w.system<AudioSystem>();
+    audio.addPlaying(*this);
+    audio.recordPlay({clip->name(), gameObject().path(), w.clock().time, transform().position()});
+}
+
+void AudioSource::Stop() { playing_ = false; }
+
+bool AudioSource::isPlaying() const {
+    if (!playing_ || !playingClip_) return false;
+    return loop || world().clock().unscaledTime - startTime_ < playingClip_->length;
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { playing_ = false; }
+
+}  // namespace engine
