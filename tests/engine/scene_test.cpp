@@ -1,0 +1,253 @@
+// Scene objects, lifecycle order, references and spawning.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/log/log.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+#include "support/probe.h"
+
+using namespace engine;
+using enginetest::Probe;
+
+namespace {
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        log::takeCaptured();
+        Probe::journal = std::make_shared<enginetest::Journal>();
+    }
+    const std::vector<std::string>& journal() { return Probe::journal->lines; }
+    std::vector<log::Line> errors() {
+        std::vector<log::Line> out;
+        for (auto& l : log::takeCaptured()) if (l.level == log::Level::Error) out.push_back(l);
+        return out;
+    }
+    World world;
+    Scene& scene = world.scene();
+};
+
+TEST_F(SceneTest, TransformsDeriveWorldPoseThroughParents) {
+    GameObject& parent = scene.createObject("parent");
+    GameObject& child = scene.createObject("child", &parent);
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setRotation(Quat::euler(0, 90, 0));
+    child.transform().setLocalPosition({0, 0, 1});
+    Vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 11, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
+    // Detaching keeps the world pose.
+    child.transform().detach();
+    EXPECT_TRUE(child.transform().position() == p);
+    EXPECT_NEAR(child.transform().eulerAngles().y, 90, 1e-3);
+    // Children stay in the order they were added.
+    GameObject& a = scene.createObject("a", &parent);
+    GameObject& b = scene.createObject("b", &parent);
+    EXPECT_EQ(&parent.transform().child(0), &a.transform());
+    EXPECT_EQ(&parent.transform().child(1), &b.transform());
+    EXPECT_THROW(parent.transform().child(2), std::out_of_range);
+}
+
+TEST_F(SceneTest, LookAtAndRotateInOwnSpace) {
+    GameObject& o = scene.createObject("o");
+    o.transform().lookAt(Vec3{0, 0, -5});
+    EXPECT_TRUE(o.transform().forward() == Vec3(0, 0, -1));
+    o.transform().setRotation(Quat::euler(0, 90, 0));
+    o.transform().rotate({0, 90, 0});
+    EXPECT_NEAR(o.transform().eulerAngles().y, 180, 1e-3);
+}
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsParents) {
+    GameObject& parent = scene.createObject("parent");
+    GameObject& child = scene.createObject("child", &parent);
+    parent.setActive(false);
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(scene.find("child"), nullptr);
+    EXPECT_EQ(scene.findIncludingInactive("parent/child"), &child);
+    parent.setActive(true);
+    EXPECT_EQ(scene.find("parent/child"), &child);
+}
+
+TEST_F(SceneTest, LifecycleRunsInContractOrder) {
+    GameObject& o = scene.createObject("o");
+    o.addComponent<Probe>();
+    world.step(0.02f);
+    world.step(0.02f);
+    // Physics ticks wait for the level start, as frame ticks do.
+    std::vector<std::string> expected = {"o.Awake", "o.OnEnable", "o.Start", "o.Update", "o.LateUpdate",
+                                         "o.FixedUpdate", "o.Update", "o.LateUpdate"};
+    EXPECT_EQ(journal(), expected);
+}
+
+TEST_F(SceneTest, InactiveObjectIsCreatedAtFirstActivation) {
+    GameObject& o = scene.createTemplate("o");
+    o.addComponent<Probe>();
+    o.setActive(false);
+    scene.goLive(o);
+    world.step(0.016f);
+    EXPECT_TRUE(journal().empty());
+    o.setActive(true);
+    world.step(0.016f);
+    EXPECT_EQ(journal().front(), "o.Awake");
+    EXPECT_TRUE(Probe::journal->has("o.Start"));
+    o.setActive(false);
+    EXPECT_EQ(journal().back(), "o.OnDisable");
+}
+
+// A component spawned during the level-start pass starts in that pass, and
+// sees fields set right after spawning.
+class Spawner : public Component {
+public:
+    Ref<GameObject> Template;
+    void Start() override {
+        GameObject& copy = scene().spawn(*Template, Vec3{1, 2, 3}, Quat::identity());
+        copy.getComponent<Probe>()->Count = 42;
+    }
+};
+LONGSHOT_REGISTER_COMPONENT(Spawner) { type.field("Template", &Spawner::Template); }
+
+class CountAtStart : public Probe {
+public:
+    void Start() override { note("Start with " + std::to_string(Count)); }
+};
+LONGSHOT_REGISTER_COMPONENT(CountAtStart) { type.field("Count", &CountAtStart::Count); }
+
+TEST_F(SceneTest, SpawnedDuringStartStartsInTheSamePassWithItsFields) {
+    GameObject& tmpl = scene.createTemplate("copy");
+    tmpl.addComponent<CountAtStart>();
+    GameObject& spawner = scene.createObject("spawner");
+    spawner.addComponent<Spawner>().Template = &tmpl;
+    world.step(0.016f);
+    EXPECT_TRUE(Probe::journal->has("copy.Start with 42"));
+    EXPECT_TRUE(Probe::journal->has("copy.Update"));
+}
+
+TEST_F(SceneTest, SpawnCopiesSubtreeAndRemapsInternalReferences) {
+    GameObject& outside = scene.createObject("outside");
+    GameObject& root = scene.createTemplate("enemy");
+    GameObject& head = scene.createTemplate("head", &root);
+    head.setTag("Head");
+    head.transform().setLocalPosition({0, 1.7f, 0});
+    Probe& rootProbe = root.addComponent<Probe>();
+    Probe& headProbe = head.addComponent<Probe>();
+    rootProbe.Target = &head;
+    rootProbe.Partner = &headProbe;
+    rootProbe.Items.add(&head);
+    rootProbe.Items.add(&outside);
+    headProbe.Target = &outside;
+    headProbe.Label = "hit part";
+
+    GameObject& copy = scene.spawn(root, Vec3{5, 0, 0}, Quat::identity());
+    GameObject* copyHead = &copy.transform().child(0).gameObject();
+    Probe* cp = copy.getComponent<Probe>();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->Target.get(), copyHead);
+    EXPECT_EQ(cp->Partner.get(), copyHead->getComponent<Probe>());
+    EXPECT_EQ(cp->Items[0].get(), copyHead);
+    EXPECT_EQ(cp->Items[1].get(), &outside);
+    EXPECT_FALSE(cp->Items.sameList(rootProbe.Items));
+    EXPECT_EQ(copyHead->getComponent<Probe>()->Target.get(), &outside);
+    EXPECT_EQ(copyHead->getComponent<Probe>()->Label, "hit part");
+    EXPECT_EQ(copyHead->tag(), "Head");
+    EXPECT_TRUE(copyHead->transform().position() == Vec3(5, 1.7f, 0));
+    // Only the copy runs; the template never does.
+    world.step(0.016f);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "head.Start"), 1);
+    EXPECT_TRUE(copy.isLive());
+    EXPECT_FALSE(root.isLive());
+}
+
+TEST_F(SceneTest, RemovalIsDeferredAndReferencesThenReadEmpty) {
+    GameObject& a = scene.createObject("a");
+    Probe& p = a.addComponent<Probe>();
+    GameObject& b = scene.createObject("b");
+    p.Target = &b;
+    Ref<Probe> ref = &p;
+    scene.destroy(b);
+    EXPECT_TRUE(p.Target);  // still there until the end of the frame
+    world.step(0.016f);
+    EXPECT_FALSE(p.Target);
+    EXPECT_THROW(p.Target->name(), MissingReference);
+    scene.destroy(a);
+    world.step(0.016f);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(Probe::journal->has("a.OnDestroy"));
+}
+
+TEST_F(SceneTest, AFailingCallbackIsLoggedOnceAndTheFrameGoesOn) {
+    GameObject& bad = scene.createObject("bad");
+    bad.addComponent<Probe>().failUpdate = true;
+    GameObject& good = scene.createObject("good");
+    good.addComponent<Probe>();
+    world.step(0.016f);
+    auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].text.find("Probe on 'bad': Update failed: boom"), std::string::npos);
+    EXPECT_TRUE(Probe::journal->has("good.Update"));
+    EXPECT_TRUE(Probe::journal->has("bad.LateUpdate"));
+    world.step(0.016f);
+    EXPECT_EQ(errors().size(), 1u);  // the next frame runs and fails again, once
+}
+
+TEST_F(SceneTest, EmptyReferencesAndBadIndicesThrow) {
+    Ref<GameObject> empty;
+    EXPECT_FALSE(empty);
+    EXPECT_THROW(empty->name(), MissingReference);
+    Ref<Transform> noTransform;
+    EXPECT_THROW(noTransform->position(), MissingReference);
+    List<int> list{1, 2};
+    EXPECT_THROW(list[2], std::out_of_range);
+    List<int> alias = list;
+    alias.add(3);
+    EXPECT_EQ(list.size(), 3u);  // the same list object
+}
+
+TEST_F(SceneTest, ReflectionReadsAndWritesFieldsAndCallsOperationsByName) {
+    GameObject& o = scene.createObject("o");
+    Probe& p = o.addComponent<Probe>();
+    const TypeInfo* t = Registry::instance().find("Probe");
+    ASSERT_NE(t, nullptr);
+    std::vector<std::string> names;
+    for (auto& f : t->fields) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Count", "Speed", "Label", "Target", "Partner", "Items"}));
+    t->field("Speed")->set(p, Value(4.0f));
+    EXPECT_EQ(p.Speed, 4.0f);
+    EXPECT_THROW(t->field("Label")->set(p, Value(3)), std::invalid_argument);
+    t->op("Add")->invoke(p, Value(5));
+    EXPECT_EQ(p.Count, 5);
+    EXPECT_EQ(t->field("Partner")->type.describe(), "reference to Probe");
+    EXPECT_EQ(t->field("Items")->type.describe(), "list of object reference");
+}
+
+TEST_F(SceneTest, SceneLoadKeepsSurvivorsAndRebuilds) {
+    int builds = 0;
+    world.setSceneBuilder([&](World& w, const std::string& name) {
+        ++builds;
+        w.scene().createObject("built " + name).addComponent<Probe>();
+    });
+    GameObject& keeper = scene.createObject("keeper");
+    keeper.markSurvivesLoad();
+    scene.createObject("old");
+    world.loadScene("Next");
+    world.step(0.016f);
+    EXPECT_EQ(builds, 1);
+    EXPECT_NE(scene.find("keeper"), nullptr);
+    EXPECT_EQ(scene.find("old"), nullptr);
+    ASSERT_NE(scene.find("built Next"), nullptr);
+    world.step(0.016f);
+    EXPECT_TRUE(Probe::journal->has("built Next.Start"));
+}
+
+TEST(Resources, RefusesNamesThatLeaveTheContentFolder) {
+    struct Case { std::string name; bool ok; };
+    const Case cases[] = {{"Level/Level 1", true}, {"Fantasy Level/Fantasy Level 16", true}, {"../etc/passwd", false},
+                          {"Level/../../x", false}, {"/etc/passwd", false}, {std::string("a\0b", 3), false},
+                          {"", false}, {"a\\b", false}, {"C:x", false}};
+    for (auto& c : cases) EXPECT_EQ(Resources::isSafeName(c.name), c.ok) << c.name;
+}
+
+}  // namespace
