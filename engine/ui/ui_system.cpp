@@ -1,0 +1,96 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/input/input.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+T* enabledComponent(const GameObject& o) {
+    T* c = o.getComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+UiElement elementOf(GameObject& o, const ElementRect& r) {
+    return {&o, r, enabledComponent<Image>(o), enabledComponent<Text>(o), enabledComponent<Button>(o),
+            enabledComponent<Slider>(o)};
+}
+
+void collect(GameObject& o, const ElementRect& r, std::vector<UiElement>& out) {
+    for (Transform* child : o.transform().children()) {
+        GameObject& c = child->gameObject();
+        if (!c.activeSelf() || c.isDestroyed()) continue;
+        ElementRect cr = childRect(r, c);
+        out.push_back(elementOf(c, cr));
+        collect(c, cr, out);
+    }
+}
+
+}  // namespace
+
+std::vector<UiCanvasLayer> UiSystem::layout() const {
+    Vec2 screen = screenSizeOf(world_);
+    std::vector<UiCanvasLayer> layers;
+    for (Canvas* canvas : world_.scene().findObjectsOfType<Canvas>()) {
+        if (!canvas->enabled() || rootCanvasOf(canvas->gameObject()) != canvas) continue;
+        UiCanvasLayer layer{canvas, canvasRect(*canvas, screen), {}};
+        layer.elements.push_back(elementOf(canvas->gameObject(), layer.rect));
+        collect(canvas->gameObject(), layer.rect, layer.elements);
+        layers.push_back(std::move(layer));
+    }
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const UiCanvasLayer& a, const UiCanvasLayer& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
+    return layers;
+}
+
+Button* UiSystem::buttonAt(Vec2 p) const {
+    auto layers = layout();
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        if (layer->canvas->renderMode != CanvasRenderMode::ScreenSpace) continue;
+        for (auto e = layer->elements.rbegin(); e != layer->elements.rend(); ++e)
+            if (e->button && e->button->canClick() && e->rect.contains(p)) return e->button;
+    }
+    return nullptr;
+}
+
+void UiSystem::afterUpdate(World& world, float) {
+    Input* input = world.findSystem<Input>();
+    if (!input) return;
+    if (input->pointerPressed()) pointerPressed(input->pointerPosition());
+    if (input->pointerReleased()) pointerReleased(input->pointerPosition());
+}
+
+void UiSystem::pointerPressed(Vec2 p) { pressed_ = buttonAt(p); }
+
+void UiSystem::pointerReleased(Vec2 p) {
+    Button* down = pressed_.get();
+    pressed_ = nullptr;
+    if (down && buttonAt(p) == down) down->click();
+}
+
+ClickOutcome UiSystem::click(Button& b) {
+    if (!b.gameObject().activeInHierarchy())
+        return {false, "'" + b.gameObject().path() + "' is not active in the hierarchy"};
+    if (!b.enabled()) return {false, "the button on '" + b.gameObject().path() + "' is disabled"};
+    if (!b.interactable) return {false, "the button on '" + b.gameObject().path() + "' is not interactable"};
+    return {b.click(), {}};
+}
+
+Color UiSystem::tintOf(const Button& b) const {
+    if (!b.interactable) return b.disabledColor;
+    if (pressed_.get() == &b) return b.pressedColor;
+    return b.normalColor;
+}
+
+}  // namespace engine
