@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <stdexcept>
-#include <vector>
 
 #include "engine/log/log.h"
 #include "engine/render/environment.h"
@@ -49,8 +48,6 @@ void LevelManager::placeLevel(int index) {
     if (!tmpl) throw std::runtime_error("level scenery \"" + name + "\" is missing");
     GameObject& copy = scene().spawn(*tmpl);
     (regular ? Level : Fantasy_Level) = &copy;
-    placedLevel_ = &copy;
-    levelTemplate_ = tmpl;
 }
 
 void LevelManager::Main_Screen_Lvl_Image() {
@@ -96,24 +93,13 @@ void LevelManager::Get_Data() {
     gm.Terrorist_Count = engine::Ref<Text_Count>(playCover.getComponent<Text_Count>())->Text_Total_Count;
 }
 
-GameObject& LevelManager::inPlacedLevel(GameObject& object) const {
-    if (object.isLive() || !levelTemplate_ || !placedLevel_) return object;
-    std::vector<int> path;
-    const engine::Transform* t = &object.transform();
-    for (; t && &t->gameObject() != levelTemplate_; t = t->parent()) path.push_back(t->siblingIndex());
-    if (!t) return object;  // a template outside the level scenery
-    engine::Transform* counterpart = &placedLevel_->transform();
-    for (auto it = path.rbegin(); it != path.rend(); ++it) counterpart = &counterpart->child(*it);
-    return counterpart->gameObject();
-}
-
 void LevelManager::Spawn_Target_Enemy() {
     GameManager& gm = *GameManager::Instance;
     const TargetData& r = record();
     for (int t = 0; t < r.Target_Character.Count(); ++t) {
         const TargetObject& target = r.Target_Character[size_t(t)];
         for (int w = 0; w < target.Target_WayPoint.Count(); ++w) {
-            GameObject& root = inPlacedLevel(*target.Target_WayPoint[size_t(w)]);
+            GameObject& root = *target.Target_WayPoint[size_t(w)];
             GameObject& enemy = scene().spawn(*target.Target_Object, root.transform().position(), engine::Quat::identity());
             // Set before the copy's own level start, which reads them.
             Terrorist_Move& move = *engine::Ref<Terrorist_Move>(enemy.getComponent<Terrorist_Move>());

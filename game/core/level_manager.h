@@ -57,11 +57,4 @@ private:
     void placeLevel(int index);
     void lightMarkers();
     const TargetData& record() const;
-
-    // The placed copy of the level's scenery and the template it came from:
-    // level records may name path roots inside the template, which stand for
-    // their counterparts in the copy.
-    Ref<GameObject> placedLevel_;
-    const GameObject* levelTemplate_ = nullptr;
-    GameObject& inPlacedLevel(GameObject& object) const;
 };

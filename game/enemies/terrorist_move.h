@@ -12,7 +12,7 @@
 
 namespace engine {
 class Animator;
-class AnimatorController;
+struct AnimatorController;
 class ParticleEffect;
 class AudioSource;
 class AudioClip;
