@@ -1,0 +1,63 @@
+#pragma once
+// Plays an animation controller on its object: holds the current state of
+// layer 0 and the set triggers, advances in scaled game time through the
+// animation system, and calls the operations that the states' events name.
+// A disabled animator, or one on an inactive object, stands still.
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/anim/animator_controller.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class Animator : public Component {
+public:
+    AssetRef<AnimatorController> controller;
+
+    // Stays set until a transition uses it (a trigger no transition uses stays set).
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    bool isTriggerSet(std::string_view name) const;
+    // Jumps to the named state from its start; an unknown name logs an error.
+    void Play(const std::string& state);
+
+    // Swaps the controller at run time: the new one starts at its entry
+    // state. Set triggers are kept. Assigning `controller` directly does the
+    // same at the next update.
+    void setController(AssetRef<AnimatorController> c);
+
+    // The current state of layer 0; empty without a controller.
+    std::string currentStateName() const;
+    bool isInState(std::string_view name) const { return currentStateName() == name; }
+    // Seconds in the current state over its length; a looping state counts
+    // its loops in the whole part (2.25 is a quarter into the third loop).
+    float normalizedTime() const;
+
+    // One step of `dt` seconds: trigger transitions, time and its events, exit-time chains.
+    void advance(float dt);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void sync();
+    void enter(const AnimatorState* state);
+    void playTime(double from, double to);
+    // False when an event changed the state or controller; the step stops there.
+    bool fire(const AnimationEvent& e);
+    const AnimatorTransition* pickTriggerTransition() const;
+    const AnimatorTransition* exitTransition() const;
+
+    const AnimatorController* playing_ = nullptr;  // the controller `state_` belongs to
+    const AnimatorState* state_ = nullptr;
+    AssetRef<AnimatorController> keepAlive_;
+    double time_ = 0;
+    bool endReached_ = false;
+    unsigned long entries_ = 0;  // bumped on every state entry
+    std::set<std::string, std::less<>> triggers_;
+    std::set<std::string, std::less<>> reportedMissing_;
+};
+
+}  // namespace engine
