@@ -36,9 +36,11 @@ void Scene::collectSubtree(GameObject& o, std::vector<GameObject*>& out) const {
     for (Transform* c : o.transform().children()) collectSubtree(c->gameObject(), out);
 }
 
-void Scene::goLive(GameObject& root) {
+void Scene::goLive(GameObject& root) { goLive(std::vector<GameObject*>{&root}); }
+
+void Scene::goLive(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> subtree;
-    collectSubtree(root, subtree);
+    for (GameObject* root : roots) collectSubtree(*root, subtree);
     for (GameObject* o : subtree) {
         if (o->live_) continue;
         // Fresh copies sit at the back of the template list.

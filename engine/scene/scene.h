@@ -32,6 +32,9 @@ public:
     // Makes a built template subtree live in place: it joins the scene order and
     // its active objects run creation and enable. Used by scene loading.
     void goLive(GameObject& root);
+    // Makes several subtrees live together: all join the scene order before any
+    // creation step runs, so a creation step can find objects of a later root.
+    void goLive(const std::vector<GameObject*>& roots);
 
     // Copies a template's (or live object's) subtree with every component and
     // field value; references inside the subtree are remapped to the copy.

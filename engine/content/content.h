@@ -1,0 +1,67 @@
+#pragma once
+// The game's content folder: scenes, resources and assets as JSON files
+// (the format is described in content/README.md).
+//
+// Loading checks the whole file set against the registry before anything is
+// built: an unknown component type or field, a value of the wrong type, a
+// dangling or duplicate id or a reference of the wrong kind fails the load as
+// a whole with one LoadError naming the file, line, object, component and
+// field. Only then are the objects built, as templates, and the scene's
+// objects made live together.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <map>
+
+#include "engine/content/asset_library.h"
+#include "engine/content/layers.h"
+#include "engine/content/problem.h"
+
+namespace engine {
+class World;
+class GameObject;
+}  // namespace engine
+
+namespace engine::content {
+
+class Content : public std::enable_shared_from_this<Content> {
+public:
+    explicit Content(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+    static std::string sceneFile(const std::string& scene) { return "scenes/" + scene + ".json"; }
+    static std::string resourceFile(const std::string& resource) { return "resources/" + resource + ".json"; }
+
+    // Checks a scene or resource file (such as "scenes/SampleScene.json") and
+    // its includes without building anything; throws LoadError.
+    void check(const std::string& file);
+
+    // Builds the scene into the world's scene and makes its objects live
+    // (creation steps run); throws LoadError with nothing built.
+    void loadScene(World& world, const std::string& scene);
+    // Builds a resource's objects as templates; returns its first root object.
+    std::shared_ptr<GameObject> loadResource(World& world, const std::string& resource);
+
+    // Makes the world load its scenes and resources from this folder. A
+    // failed load writes its error to the log and leaves the scene empty.
+    void install(World& world);
+
+    AssetLibrary& assets() { return assets_; }
+    const Layers& layers();
+
+    // The id an object was loaded with, or "" for objects made since.
+    std::string idOf(const GameObject& o) const;
+
+private:
+    friend class Builder;
+    std::filesystem::path root_;
+    AssetLibrary assets_;
+    std::unique_ptr<Layers> layers_;
+    struct LoadedId {
+        std::weak_ptr<GameObject> object;
+        std::string id;
+    };
+    std::map<const GameObject*, LoadedId> ids_;
+};
+
+}  // namespace engine::content

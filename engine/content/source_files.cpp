@@ -1,0 +1,174 @@
+#include "engine/content/source_files.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/scene/resources.h"
+
+namespace engine::content {
+
+namespace {
+
+size_t skipSpace(const std::string& t, size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    return i;
+}
+
+int lineAt(const std::string& text, size_t offset) {
+    int line, column;
+    lineAndColumn(text, offset, line, column);
+    return line;
+}
+
+[[noreturn]] void fail(const SourceFile& f, const std::string& pointer, int line, const std::string& message) {
+    Problem p;
+    p.file = f.name;
+    p.pointer = pointer;
+    p.line = line;
+    p.message = message;
+    throw LoadError(std::move(p));
+}
+
+}  // namespace
+
+int SourceFile::lineOfKey(const std::string& key, size_t from, size_t* at) const {
+    std::string quoted = json(key).dump();
+    for (size_t i = text.find(quoted, from); i != std::string::npos; i = text.find(quoted, i + 1)) {
+        size_t j = skipSpace(text, i + quoted.size());
+        if (j < text.size() && text[j] == ':') {
+            if (at) *at = i;
+            return lineAt(text, i);
+        }
+    }
+    return 0;
+}
+
+int SourceFile::lineOf(const std::string& key, const std::string& value, size_t from, size_t* at) const {
+    std::string quotedKey = json(key).dump();
+    std::string quotedValue = json(value).dump();
+    for (size_t i = text.find(quotedKey, from); i != std::string::npos; i = text.find(quotedKey, i + 1)) {
+        size_t j = skipSpace(text, i + quotedKey.size());
+        if (j >= text.size() || text[j] != ':') continue;
+        j = skipSpace(text, j + 1);
+        if (text.compare(j, quotedValue.size(), quotedValue) == 0) {
+            if (at) *at = i;
+            return lineAt(text, i);
+        }
+    }
+    return 0;
+}
+
+std::shared_ptr<SourceFile> readSource(const std::filesystem::path& root, const std::string& name) {
+    auto f = std::make_shared<SourceFile>();
+    f->name = name;
+    if (!Resources::isSafeName(name)) {
+        Problem p;
+        p.file = name;
+        p.message = "file name leaves the content folder";
+        throw LoadError(std::move(p));
+    }
+    std::ifstream in(root / name, std::ios::binary);
+    if (!in) {
+        Problem p;
+        p.file = name;
+        p.message = "file not found";
+        throw LoadError(std::move(p));
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    f->text = ss.str();
+    try {
+        f->doc = json::parse(f->text);
+    } catch (const json::parse_error& e) {
+        Problem p;
+        p.file = name;
+        // The byte offset points just past the character that failed.
+        lineAndColumn(f->text, e.byte > 0 ? e.byte - 1 : 0, p.line, p.column);
+        std::string what = e.what();
+        if (auto k = what.find("syntax error"); k != std::string::npos) what = what.substr(k);
+        p.message = "malformed JSON: " + what;
+        throw LoadError(std::move(p));
+    }
+    return f;
+}
+
+namespace {
+
+std::string folderOf(const std::string& name) {
+    auto k = name.rfind('/');
+    return k == std::string::npos ? std::string() : name.substr(0, k + 1);
+}
+
+void readInto(const std::filesystem::path& root, const std::string& name, FileSet& set, std::vector<std::string>& stack,
+              std::set<std::string>& done) {
+    auto file = readSource(root, name);
+    stack.push_back(name);
+    const json& doc = file->doc;
+    if (!doc.is_object()) fail(*file, "", 1, "expected a JSON object with \"objects\"");
+    for (auto& [key, _] : doc.items())
+        if (key != "include" && key != "objects" && key != "comment")
+            fail(*file, "/" + key, file->lineOfKey(key, 0), "unknown key '" + key + "' (expected include, objects, comment)");
+
+    if (doc.contains("objects")) {
+        const json& objs = doc["objects"];
+        if (!objs.is_array()) fail(*file, "/objects", file->lineOfKey("objects", 0), "expected an array of objects");
+        size_t searchFrom = 0;
+        for (size_t i = 0; i < objs.size(); ++i) {
+            ObjectEntry e;
+            e.file = file;
+            e.j = &objs[i];
+            e.pointer = "/objects/" + std::to_string(i);
+            if (!objs[i].is_object()) fail(*file, e.pointer, 0, "expected an object, got " + describeJson(objs[i]));
+            if (!objs[i].contains("id") || !objs[i]["id"].is_string() || objs[i]["id"].get<std::string>().empty())
+                fail(*file, e.pointer + "/id", 0, "every object needs a non-empty string \"id\"");
+            e.id = objs[i]["id"].get<std::string>();
+            e.name = e.id;
+            if (objs[i].contains("name") && objs[i]["name"].is_string()) e.name = objs[i]["name"].get<std::string>();
+            size_t at = 0;
+            e.line = file->lineOf("id", e.id, searchFrom, &at);
+            if (e.line == 0) e.line = file->lineOf("id", e.id, 0, &at);
+            if (e.line) {
+                e.offset = at;
+                searchFrom = at + 1;
+            }
+            set.objects.push_back(std::move(e));
+        }
+    }
+    if (doc.contains("include")) {
+        const json& inc = doc["include"];
+        if (!inc.is_array()) fail(*file, "/include", file->lineOfKey("include", 0), "expected an array of file names");
+        for (size_t i = 0; i < inc.size(); ++i) {
+            std::string pointer = "/include/" + std::to_string(i);
+            int line = file->lineOfKey("include", 0);
+            if (!inc[i].is_string()) fail(*file, pointer, line, "expected a file name, got " + describeJson(inc[i]));
+            std::string child = folderOf(name) + inc[i].get<std::string>();
+            if (!Resources::isSafeName(child)) fail(*file, pointer, line, "include '" + child + "' leaves the content folder");
+            for (auto& s : stack)
+                if (s == child) fail(*file, pointer, line, "include cycle: '" + child + "' includes itself");
+            if (done.count(child)) continue;  // included twice: its objects join once
+            try {
+                readInto(root, child, set, stack, done);
+            } catch (LoadError& e) {
+                if (e.problem().message != "file not found" || e.problem().file != child) throw;
+                fail(*file, pointer, line, "included file '" + child + "' not found");
+            }
+        }
+    }
+
+    set.files.push_back(file);
+    done.insert(name);
+    stack.pop_back();
+}
+
+}  // namespace
+
+FileSet readFileSet(const std::filesystem::path& root, const std::string& name) {
+    FileSet set;
+    std::vector<std::string> stack;
+    std::set<std::string> done;
+    readInto(root, name, set, stack, done);
+    return set;
+}
+
+}  // namespace engine::content

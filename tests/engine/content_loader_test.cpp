@@ -1,0 +1,400 @@
+// Loading content: a scene with includes, every kind of field value and
+// reference, all-or-nothing failure with the exact error location, and a
+// load/save/load round trip that keeps every field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "engine/content/content.h"
+#include "engine/content/scene_writer.h"
+#include "engine/log/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+
+using namespace engine;
+using namespace engine::content;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Mood { Calm, Alert, Panic };
+
+struct Swatch : Asset {
+    static constexpr const char* kKind = "Swatch";
+    Color color;
+};
+struct Tune : Asset {
+    static constexpr const char* kKind = "Tune";
+};
+
+struct Pause : Record {
+    float Idle = 2;
+    int Gun = 0;
+};
+struct Wave : Record {
+    Ref<GameObject> Root;
+    List<Pause> Waits;
+    AssetRef<Swatch> Picture;
+};
+
+struct Probe : Component {
+    int Health = 100;
+    float Speed = 1;
+    std::string Label;
+    bool Flag = false;
+    Vec2 Size;
+    Vec3 Offset;
+    Quat Turn;
+    Color Tint;
+    Mood Mode = Mood::Calm;
+    Ref<GameObject> Target;
+    Ref<Transform> Anchor;
+    Ref<Probe> Buddy;
+    List<Ref<GameObject>> Points;
+    std::vector<int> Counts;
+    List<Wave> Waves;
+    AssetRef<Swatch> Picture;
+
+    static inline std::vector<std::string> awakeSaw;
+    void Awake() override {
+        // Creation runs only once every root of the scene is live.
+        awakeSaw.push_back(scene().find("Late Root") ? "late root found" : "late root missing");
+    }
+};
+
+struct Other : Component {
+    int Value = 0;
+};
+
+}  // namespace
+
+template <>
+struct engine::EnumNames<Mood> {
+    static std::vector<std::string> get() { return {"Calm", "Alert", "Panic"}; }
+};
+
+LONGSHOT_REGISTER_RECORD(Pause) { type.field("Idle", &Pause::Idle).field("Gun", &Pause::Gun); }
+LONGSHOT_REGISTER_RECORD(Wave) {
+    type.field("Root", &Wave::Root).field("Waits", &Wave::Waits).field("Picture", &Wave::Picture);
+}
+LONGSHOT_REGISTER_COMPONENT(Probe) {
+    type.field("Health", &Probe::Health)
+        .field("Speed", &Probe::Speed)
+        .field("Label", &Probe::Label)
+        .field("Flag", &Probe::Flag)
+        .field("Size", &Probe::Size)
+        .field("Offset", &Probe::Offset)
+        .field("Turn", &Probe::Turn)
+        .field("Tint", &Probe::Tint)
+        .field("Mode", &Probe::Mode)
+        .field("Target", &Probe::Target)
+        .field("Anchor", &Probe::Anchor)
+        .field("Buddy", &Probe::Buddy)
+        .field("Points", &Probe::Points)
+        .field("Counts", &Probe::Counts)
+        .field("Waves", &Probe::Waves)
+        .field("Picture", &Probe::Picture);
+}
+LONGSHOT_REGISTER_COMPONENT(Other) { type.field("Value", &Other::Value); }
+
+namespace {
+
+const bool kKinds = [] {
+    AssetKinds::instance().add("Swatch", [](const AssetSource& s) {
+        auto a = std::make_shared<Swatch>();
+        a->color = s.color("color", Color::white());
+        return a;
+    });
+    AssetKinds::instance().add("Tune", [](const AssetSource&) { return std::make_shared<Tune>(); });
+    return true;
+}();
+
+// A content folder of its own per test, written from a table of files.
+class ContentDir {
+public:
+    explicit ContentDir(const std::map<std::string, std::string>& files) {
+        static int n = 0;
+        root_ = fs::path(testing::TempDir()) / ("longshot-content-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        fs::remove_all(root_);
+        for (auto& [name, text] : files) write(name, text);
+    }
+    ~ContentDir() { fs::remove_all(root_); }
+    void write(const std::string& name, const std::string& text) {
+        fs::create_directories((root_ / name).parent_path());
+        std::ofstream(root_ / name) << text;
+    }
+    const fs::path& root() const { return root_; }
+
+private:
+    fs::path root_;
+};
+
+const std::map<std::string, std::string> kAssets = {
+    {"pictures/red.json", R"({"kind": "Swatch", "color": [1, 0, 0]})"},
+    {"sounds/beep.json", R"({"kind": "Tune"})"},
+};
+
+std::map<std::string, std::string> withAssets(std::map<std::string, std::string> files) {
+    files.insert(kAssets.begin(), kAssets.end());
+    return files;
+}
+
+const char* kMain = R"({
+  "include": ["Main/rig.json"],
+  "objects": [
+    {"id": "hub", "name": "Hub", "tag": "Finish", "layer": "Water", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [
+       {"type": "Probe", "fields": {
+         "Health": 7, "Speed": 2.5, "Label": "hello", "Flag": true, "Size": [4, 5],
+         "Offset": [1, -2, 0.1], "Turn": [10, 20, 0], "Tint": [0.5, 0.25, 1], "Mode": "Panic",
+         "Target": "cam", "Anchor": "cam", "Buddy": "late", "Points": ["cam", null, "hub"], "Counts": [3, 1, 4],
+         "Picture": "pictures/red",
+         "Waves": [{"Root": "cam", "Waits": [{"Gun": 3}, {"Idle": 0.5, "Gun": 1}], "Picture": "pictures/red"}]
+       }},
+       {"type": "Other", "enabled": false, "fields": {"Value": -4}}
+     ]},
+    {"id": "enemy", "name": "Enemy", "template": true, "components": [{"type": "Other", "fields": {"Value": 9}}]},
+    {"id": "enemy-head", "name": "Head", "parent": "enemy", "tag": "Head"}
+  ]
+})";
+
+const char* kRig = R"({
+  "objects": [
+    {"id": "cam", "name": "Main Camera", "parent": "hub", "active": false, "scale": [2, 2, 2]},
+    {"id": "late", "name": "Late Root", "components": [{"type": "Probe", "fields": {"Target": "enemy"}}]}
+  ]
+})";
+
+std::shared_ptr<Content> makeContent(const ContentDir& dir) { return std::make_shared<Content>(dir.root()); }
+
+}  // namespace
+
+TEST(ContentLoader, BuildsAScene) {
+    log::setEcho(false);
+    ContentDir dir(withAssets({{"scenes/Main.json", kMain}, {"scenes/Main/rig.json", kRig}}));
+    auto content = makeContent(dir);
+    World world;
+    Probe::awakeSaw.clear();
+    content->loadScene(world, "Main");
+    Scene& scene = world.scene();
+
+    // The file's own objects, then the included ones; templates stay out of the scene.
+    std::vector<std::string> names;
+    for (auto& o : scene.objects()) names.push_back(o->path());
+    EXPECT_EQ(names, (std::vector<std::string>{"Hub", "Hub/Main Camera", "Late Root"}));
+    ASSERT_EQ(scene.templates().size(), 2u);
+    EXPECT_EQ(scene.templates()[1]->path(), "Enemy/Head");
+    EXPECT_EQ(Probe::awakeSaw, (std::vector<std::string>{"late root found", "late root found"}));
+
+    GameObject* hub = scene.find("Hub");
+    GameObject* cam = scene.findIncludingInactive("Hub/Main Camera");
+    GameObject* late = scene.find("Late Root");
+    ASSERT_TRUE(hub && cam && late);
+    EXPECT_EQ(hub->tag(), "Finish");
+    EXPECT_EQ(hub->layer(), 4);
+    EXPECT_EQ(hub->transform().position(), Vec3(1, 2, 3));
+    EXPECT_FALSE(cam->activeSelf());
+    EXPECT_EQ(cam->transform().localScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(content->idOf(*cam), "cam");
+
+    auto* p = hub->getComponent<Probe>();
+    EXPECT_EQ(p->Health, 7);
+    EXPECT_FLOAT_EQ(p->Speed, 2.5f);
+    EXPECT_EQ(p->Label, "hello");
+    EXPECT_TRUE(p->Flag);
+    EXPECT_EQ(p->Size, Vec2(4, 5));
+    EXPECT_EQ(p->Offset, Vec3(1, -2, 0.1f));
+    EXPECT_EQ(p->Turn, Quat::euler(10, 20, 0));
+    EXPECT_EQ(p->Tint, Color(0.5f, 0.25f, 1, 1));
+    EXPECT_EQ(p->Mode, Mood::Panic);
+    EXPECT_EQ(p->Target.get(), cam);
+    EXPECT_EQ(p->Anchor.get(), &cam->transform());
+    EXPECT_EQ(p->Buddy.get(), late->getComponent<Probe>());
+    ASSERT_EQ(p->Points.size(), 3u);
+    EXPECT_EQ(p->Points[1].get(), nullptr);
+    EXPECT_EQ(p->Points[2].get(), hub);
+    EXPECT_EQ(p->Counts, (std::vector<int>{3, 1, 4}));
+    ASSERT_TRUE(p->Picture);
+    EXPECT_EQ(p->Picture->color, Color(1, 0, 0, 1));
+    ASSERT_EQ(p->Waves.size(), 1u);
+    EXPECT_EQ(p->Waves[0].Root.get(), cam);
+    ASSERT_EQ(p->Waves[0].Waits.size(), 2u);
+    EXPECT_FLOAT_EQ(p->Waves[0].Waits[0].Idle, 2);  // not given: the record's default
+    EXPECT_EQ(p->Waves[0].Waits[1].Gun, 1);
+    EXPECT_EQ(p->Waves[0].Picture, p->Picture);  // assets load once
+    EXPECT_FALSE(hub->getComponent<Other>()->enabled());
+    EXPECT_EQ(late->getComponent<Probe>()->Target.get(), scene.templates()[0].get());
+    EXPECT_TRUE(log::takeCaptured().empty());
+}
+
+TEST(ContentLoader, WorldLoadsScenesAndResourcesByName) {
+    log::setEcho(false);
+    ContentDir dir(withAssets({{"scenes/Main.json", kMain},
+                               {"scenes/Main/rig.json", kRig},
+                               {"resources/Level/Level 1.json", R"({"objects": [{"id": "root", "name": "Level 1",
+                                  "components": [{"type": "Probe", "fields": {"Target": "child"}}]},
+                                  {"id": "child", "name": "Ground", "parent": "root"}]})"}}));
+    auto content = makeContent(dir);
+    World world;
+    content->install(world);
+    world.loadSceneNow("Main");
+    EXPECT_NE(world.scene().find("Hub"), nullptr);
+
+    GameObject* level = world.resources().load("Level/Level 1");
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(level->isLive());
+    GameObject& copy = world.scene().spawn(*level);
+    EXPECT_EQ(copy.getComponent<Probe>()->Target.get(), &copy.transform().child(0).gameObject());
+
+    EXPECT_EQ(world.resources().load("Level/Level 99"), nullptr);
+    EXPECT_EQ(world.resources().load("../secrets"), nullptr);
+    log::takeCaptured();
+    world.loadSceneNow("Missing");
+    EXPECT_TRUE(world.scene().objects().empty());
+    auto lines = log::takeCaptured();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].text.find("scenes/Missing.json: file not found"), std::string::npos) << lines[0].text;
+}
+
+namespace {
+
+struct Broken {
+    const char* name;
+    std::map<std::string, std::string> files;
+    Problem expected;  // only the fields given are compared
+};
+
+std::string sceneWith(const std::string& objects) { return "{\"objects\": [\n" + objects + "\n]}"; }
+
+}  // namespace
+
+TEST(ContentLoader, BrokenFilesFailWithTheirExactLocation) {
+    log::setEcho(false);
+    const std::string hub = R"({"id": "hub", "name": "Hub", "components": [{"type": "Probe", "fields": {)";
+    const std::vector<Broken> cases = {
+        {"unknown component type",
+         {{"scenes/S.json", sceneWith(R"({"id": "a", "name": "A",
+  "components": [{"type": "Other"}, {"type": "Nope"}]})")}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/0/components/1/type", "a", "A", "Nope", "", "unknown component type 'Nope'"}},
+        {"unknown field",
+         {{"scenes/S.json", sceneWith(hub + "\n  \"Helth\": 3}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/0/components/0/fields/Helth", "hub", "Hub", "Probe", "Helth", "unknown field 'Helth' of Probe"}},
+        {"wrong value type",
+         {{"scenes/S.json", sceneWith(hub + "\"Health\": 2.5}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Health", "hub", "Hub", "Probe", "Health", "expected int, got the number 2.5"}},
+        {"wrong value type deep inside a record list",
+         {{"scenes/S.json", sceneWith(hub + "\"Waves\": [{}, {\"Waits\": [{\"Gun\": \"x\"}]}]}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Waves/1/Waits/0/Gun", "hub", "Hub", "Probe", "Waves", "expected int, got the string \"x\""}},
+        {"unknown record field",
+         {{"scenes/S.json", sceneWith(hub + "\"Waves\": [{\"Rot\": null}]}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Waves/0/Rot", "hub", "Hub", "Probe", "Waves", "unknown field 'Rot' of record Wave"}},
+        {"unknown enum name",
+         {{"scenes/S.json", sceneWith(hub + "\"Mode\": \"Angry\"}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Mode", "hub", "Hub", "Probe", "Mode", "unknown value \"Angry\" (one of Calm, Alert, Panic)"}},
+        {"dangling id across an include",
+         {{"scenes/S.json", R"({"include": ["S/more.json"], "objects": [{"id": "x"}]})"},
+          {"scenes/S/more.json", sceneWith("{\"id\": \"y\"},\n" + hub + "\"Points\": [\"x\", \"ghost\"]}}]}")}},
+         {Problem::Severity::Error, "scenes/S/more.json", 3, 0, "/objects/1/components/0/fields/Points/1", "hub", "Hub", "Probe", "Points", "no object with id 'ghost'"}},
+        {"dangling parent",
+         {{"scenes/S.json", sceneWith("{\"id\": \"a\",\n \"parent\": \"b\"}")}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/0/parent", "a", "a", "", "", "parent: no object with id 'b'"}},
+        {"duplicate id across files",
+         {{"scenes/S.json", R"({"include": ["S/more.json"], "objects": [{"id": "x", "name": "First"}]})"},
+          {"scenes/S/more.json", sceneWith("{\"id\": \"y\"},\n{\"id\": \"x\", \"name\": \"Second\"}")}},
+         {Problem::Severity::Error, "scenes/S/more.json", 3, 0, "/objects/1/id", "x", "Second", "", "", "duplicate id 'x' (first used in scenes/S.json:1)"}},
+        {"component reference to an object without that component",
+         {{"scenes/S.json", sceneWith("{\"id\": \"plain\"},\n" + hub + "\"Buddy\": \"plain\"}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/1/components/0/fields/Buddy", "hub", "Hub", "Probe", "Buddy", "object 'plain' has no Probe component"}},
+        {"asset of the wrong kind",
+         {{"scenes/S.json", sceneWith(hub + "\"Picture\": \"sounds/beep\"}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Picture", "hub", "Hub", "Probe", "Picture", "asset 'sounds/beep' is a Tune, not a Swatch"}},
+        {"missing asset",
+         {{"scenes/S.json", sceneWith(hub + "\"Picture\": \"pictures/none\"}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Picture", "hub", "Hub", "Probe", "Picture", "no asset 'pictures/none'"}},
+        {"broken asset file",
+         {{"scenes/S.json", sceneWith(hub + "\"Picture\": \"pictures/bad\"}}]}")},
+          {"pictures/bad.json", "{\"kind\": \"Swatch\",\n \"color\": [1, 0]}"}},
+         {Problem::Severity::Error, "pictures/bad.json", 2, 0, "/color", "", "", "", "", "expected colour, got an array of 2"}},
+        {"malformed JSON",
+         {{"scenes/S.json", "{\"objects\": [\n  {\"id\": \"a\",\n   \"name\": }\n]}"}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 12, "", "", "", "", "", ""}},
+        {"missing include",
+         {{"scenes/S.json", "{\n\"include\": [\"S/none.json\"]}"}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/include/0", "", "", "", "", "included file 'scenes/S/none.json' not found"}},
+        {"unknown layer",
+         {{"scenes/S.json", sceneWith("{\"id\": \"a\",\n\"layer\": \"Lava\"}")}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/0/layer", "a", "a", "", "", "unknown layer the string \"Lava\" (a layer name from layers.json or 0..31)"}},
+        {"parent cycle",
+         {{"scenes/S.json", sceneWith("{\"id\": \"a\", \"parent\": \"b\"},\n{\"id\": \"b\", \"parent\": \"a\"}")}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/parent", "a", "a", "", "", "parent cycle through 'a'"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentDir dir(withAssets(c.files));
+        auto content = makeContent(dir);
+        World world;
+        try {
+            content->loadScene(world, "S");
+            ADD_FAILURE() << "loaded";
+            continue;
+        } catch (const LoadError& e) {
+            const Problem& p = e.problem();
+            const Problem& x = c.expected;
+            EXPECT_EQ(p.file, x.file);
+            EXPECT_EQ(p.line, x.line) << e.what();
+            if (x.column) {
+                EXPECT_EQ(p.column, x.column) << e.what();
+            }
+            EXPECT_EQ(p.pointer, x.pointer);
+            EXPECT_EQ(p.objectId, x.objectId);
+            EXPECT_EQ(p.objectName, x.objectName);
+            EXPECT_EQ(p.component, x.component);
+            EXPECT_EQ(p.field, x.field);
+            if (!x.message.empty()) EXPECT_EQ(p.message, x.message);
+            else EXPECT_NE(p.message.find("malformed JSON"), std::string::npos) << p.message;
+        }
+        // Nothing half-built stays behind.
+        EXPECT_TRUE(world.scene().objects().empty());
+        EXPECT_TRUE(world.scene().templates().empty());
+    }
+}
+
+TEST(ContentLoader, ErrorTextNamesEveryPart) {
+    Problem p{Problem::Severity::Error, "scenes/S.json", 12, 0, "/objects/3/components/1/fields/Health", "e1", "Enemy", "Healthmanager", "Health", "expected int, got the string \"x\""};
+    EXPECT_EQ(p.text(), "scenes/S.json:12: object 'e1' (Enemy), component Healthmanager, field Health: expected int, got the string \"x\" [/objects/3/components/1/fields/Health]");
+}
+
+TEST(ContentLoader, SaveAndLoadAgainKeepsEveryField) {
+    log::setEcho(false);
+    ContentDir dir(withAssets({{"scenes/Main.json", kMain}, {"scenes/Main/rig.json", kRig}}));
+    auto content = makeContent(dir);
+    World first;
+    content->loadScene(first, "Main");
+    std::string saved = writeSceneText(first.scene(), content.get());
+    dir.write("scenes/Again.json", saved);
+
+    World second;
+    content->loadScene(second, "Again");
+    EXPECT_EQ(writeSceneText(second.scene(), content.get()), saved);
+
+    // Same objects, same field values, field by field.
+    ASSERT_EQ(first.scene().objects().size(), second.scene().objects().size());
+    ASSERT_EQ(first.scene().templates().size(), second.scene().templates().size());
+    auto* a = first.scene().find("Hub")->getComponent<Probe>();
+    auto* b = second.scene().find("Hub")->getComponent<Probe>();
+    EXPECT_EQ(b->Turn, a->Turn);
+    EXPECT_EQ(b->Offset, a->Offset);
+    EXPECT_EQ(b->Mode, a->Mode);
+    EXPECT_EQ(b->Target->path(), a->Target->path());
+    EXPECT_EQ(b->Buddy->gameObject().path(), "Late Root");
+    EXPECT_EQ(b->Waves[0].Waits[1].Idle, 0.5f);
+    EXPECT_EQ(b->Picture->name(), "pictures/red");
+    EXPECT_EQ(second.scene().findIncludingInactive("Hub/Main Camera")->activeSelf(), false);
+    EXPECT_FALSE(second.scene().find("Hub")->getComponent<Other>()->enabled());
+    // Keys keep a fixed order.
+    EXPECT_LT(saved.find("\"id\""), saved.find("\"name\""));
+    EXPECT_LT(saved.find("\"Health\""), saved.find("\"Speed\""));
+}
