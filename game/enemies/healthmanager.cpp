@@ -1,0 +1,121 @@
+#include "game/enemies/healthmanager.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/particles.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "engine/ui/slider.h"
+#include "game/core/ad_requests.h"
+#include "game/core/game_manager.h"
+#include "game/enemies/terrorist_move.h"
+
+LONGSHOT_REGISTER_COMPONENT(Healthmanager) {
+    type.field("PlayerHealth", &Healthmanager::PlayerHealth)
+        .field("EnemyHealth", &Healthmanager::EnemyHealth)
+        .field("Ragdoll", &Healthmanager::Ragdoll)
+        .field("Ragdoll_init", &Healthmanager::Ragdoll_init)
+        .field("Enemy_HealthBar_Canvas", &Healthmanager::Enemy_HealthBar_Canvas)
+        .field("Enemy_HealthBar", &Healthmanager::Enemy_HealthBar)
+        .field("Player_HealthBar", &Healthmanager::Player_HealthBar)
+        .field("Enemy_Health_Bar", &Healthmanager::Enemy_Health_Bar)
+        .field("Current_Health", &Healthmanager::Current_Health)
+        .field("Enemy_Death_Sound", &Healthmanager::Enemy_Death_Sound)
+        .field("Bloodparticle", &Healthmanager::Bloodparticle)
+        .field("Is_LastBullet", &Healthmanager::Is_LastBullet)
+        .op("damage_Player", &Healthmanager::damage_Player)
+        .op("Mission_Failed_Canvas", &Healthmanager::Mission_Failed_Canvas)
+        .op("Show_IntestialAd", &Healthmanager::Show_IntestialAd)
+        .op("No_Tnx_Button_Wait", &Healthmanager::No_Tnx_Button_Wait)
+        .op("damage_Enemy", &Healthmanager::damage_Enemy)
+        .op("Make_Ragdoll", &Healthmanager::Make_Ragdoll)
+        .op("Ragdoll_Off", &Healthmanager::Ragdoll_Off);
+}
+
+namespace {
+Terrorist_Move& enemyBehaviour(const Healthmanager& health) {
+    auto* move = health.getComponent<Terrorist_Move>();
+    if (!move) throw engine::MissingReference("Terrorist_Move beside the Healthmanager of " + health.gameObject().name());
+    return *move;
+}
+}  // namespace
+
+void Healthmanager::Start() {
+    // The player's instance adds its EnemyHealth too, which is why it is 0 there.
+    GameManager::Instance->Enemy_Health_Check(EnemyHealth);
+    if (engine::Camera* main = engine::Camera::main(world())) Cam = &main->gameObject();
+    Current_Health = EnemyHealth;
+}
+
+// The bar always faces the player. The player's own instance has no bar.
+void Healthmanager::Update() {
+    if (!Cam || !Cam->activeInHierarchy() || !Enemy_HealthBar_Canvas) return;
+    Enemy_HealthBar_Canvas->transform().lookAt(Cam->transform().position());
+}
+
+void Healthmanager::damage_Enemy(float damage) {
+    GameManager& manager = *GameManager::Instance;
+    manager.Enemy_Health_Damage(damage);
+    EnemyHealth -= damage;
+    Enemy_HealthBar->setValue(EnemyHealth);
+    if (EnemyHealth < Current_Health) Enemy_Health_Bar->setActive(true);
+
+    if (EnemyHealth <= 0) {
+        manager.Total_Enemy -= 1;
+        Terrorist_Move& move = enemyBehaviour(*this);
+        move.Is_death = true;
+        manager.After_Kill_Enemy(move.ID);
+        Make_Ragdoll();
+        // Not governed by the sound switch; the source sits on the now hidden enemy.
+        move.fireSound->clip = Enemy_Death_Sound;
+        move.fireSound->Play();
+        manager.Enemy.remove(engine::Ref<engine::GameObject>(&gameObject()));
+    }
+
+    Bloodparticle->transform().setPosition(manager.hitposition);
+    Bloodparticle->Play();
+}
+
+void Healthmanager::Make_Ragdoll() {
+    if (!Ragdoll_init) {
+        engine::Transform& body = transform();
+        Ragdoll_init = &scene().spawn(*Ragdoll, body.position(), body.rotation());
+        gameObject().setActive(false);
+        engine::ParticleEffect& blood = *GameManager::Instance->Blood_Scale_Particle;
+        blood.transform().setPosition(Ragdoll_init->transform().position());
+        blood.Play();
+    }
+    Invoke("Ragdoll_Off", 5);
+}
+
+void Healthmanager::Ragdoll_Off() { Ragdoll_init->setActive(false); }
+
+void Healthmanager::damage_Player() {
+    Player_HealthBar->setValue(PlayerHealth);
+    if (PlayerHealth > 0) return;
+    GameManager& manager = *GameManager::Instance;
+    manager.Game_Over = false;
+    manager.Main_Button_Canvas->setActive(false);
+    manager.Play_Area_Canvas->setActive(false);
+    manager.ScopeButton->setActive(false);
+    Invoke("Mission_Failed_Canvas", 3);
+}
+
+void Healthmanager::Mission_Failed_Canvas() {
+    GameManager& manager = *GameManager::Instance;
+    manager.BG_Music_Main_Screen->setActive(false);
+    manager.BG_Music_Play_Area->setActive(false);
+    manager.Mission_Failed->setActive(true);
+    manager.Main_Button_Canvas->setActive(false);
+    Invoke("Show_IntestialAd", 1.5f);
+    Invoke("No_Tnx_Button_Wait", manager.No_Tnx_Wait_time);
+}
+
+void Healthmanager::Show_IntestialAd() { world().system<AdRequests>().requestInterstitial(); }
+
+void Healthmanager::No_Tnx_Button_Wait() {
+    engine::log::info("No tnx");
+    GameManager::Instance->No_Tnx_Button->setActive(true);
+}

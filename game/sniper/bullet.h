@@ -1,0 +1,37 @@
+#pragma once
+// The final bullet: launched by the sniper at the last enemy's hit part with
+// its own camera riding along.
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+class Camera;
+}
+
+class Bullet : public engine::Component {
+public:
+    float Rotet_Speed = 0;
+    engine::Ref<engine::Camera> Cam;
+    engine::Ref<engine::Transform> Rotet_Object;  // the part of the model that turns in flight
+    float T_Time = 0;                              // flight time
+    float distance = 0;                            // flight distance at launch
+
+private:
+    bool Is_Check = false;  // flying towards the target
+    engine::Ref<engine::Transform> Target_T;
+
+public:
+    engine::Ref<engine::Transform> Last_Enemy_Detect;
+
+private:
+    float Speed_C = 0;
+
+public:
+    void Get_Speed(float Dis, float Speed, engine::Transform& Target);
+    // Turns the model upright over the flight time.
+    void Roate();
+
+    bool flying() const { return Is_Check; }
+    engine::Transform* target() const { return Target_T.get(); }
+    float speed() const { return Speed_C; }
+};

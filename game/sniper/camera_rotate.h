@@ -1,0 +1,132 @@
+#pragma once
+// The sniper controller: aim marks of the unzoomed view, the scope camera's
+// zoom, and the shot fired when the finger lifts with the scope open, resolved
+// by the tag of what the ray hits. Also holds the magazine and its reload, and
+// the final bullet and win-sequence data.
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/quat.h"
+#include "engine/math/vec.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class Camera;
+class ParticleEffect;
+class Text;
+struct RaycastHit;
+}  // namespace engine
+
+class Healthmanager;
+class Terrorist_Move;
+
+class CameraRotate : public engine::Component {
+public:
+    template <class T> using Ref = engine::Ref<T>;
+    template <class T> using List = engine::List<T>;
+    using GameObject = engine::GameObject;
+    using Transform = engine::Transform;
+
+private:
+    float mouseY = 0;
+
+public:
+    int Zoom = 0;    // field of view approached while zoomed, degrees
+    int Normal = 0;  // field of view approached otherwise
+    float smooth = 0;
+    bool isZoomed = false;
+
+private:
+    float x = 0;
+    float y = 0;
+
+public:
+    Ref<engine::Camera> Zoom_Cam;
+    int Bullet = 0;  // shots left in the magazine
+    engine::Quat Lastpos;
+    Ref<engine::Text> Bullet_Count;
+
+private:
+    engine::Vec3 Spin_Text_OriginalScale;
+    engine::Vec3 Spin_Text_ScaleTo;
+
+public:
+    bool Is_Reload = false;
+    Ref<engine::Text> Reload_Bar;
+    Ref<engine::Camera> mainCam;
+    bool IS_Spin = false;
+    Ref<engine::AudioSource> Sniper_Sound;
+    Ref<engine::ParticleEffect> CarParticle;
+    Ref<engine::ParticleEffect> GroundParticle;
+    Ref<engine::ParticleEffect> BombBlast_Particle;
+    Ref<Transform> Last_Enemy;  // hit part of the last enemy, from the final shot on
+
+private:
+    bool Is_First_Fire = false;
+
+public:
+    std::vector<engine::AssetRef<engine::AudioClip>> Enemy_Damage_Clip;
+    int Enemy_Sound_Id = 0;
+    List<Ref<Terrorist_Move>> Terrorist_Script;
+    Ref<engine::Text> HeadShot_Count_Text;
+    Ref<engine::Text> HeadShot_Reward_Text;
+    Ref<engine::Text> Match_Reward_Text;
+    Ref<engine::Text> Total_Reward_Text;
+    Ref<engine::Text> Spin_Value_Text;
+    int Headshot_Reward_Value = 0;
+    int Headshot_Reward = 0;
+    int Match_Reward = 0;
+    int Total_Reward = 0;
+    int Spin_Value = 0;
+    int HeadShot_Count = 0;
+    Ref<engine::Text> Wanted_Reward_Text;
+    Ref<Transform> Spin_Button;
+    int Spin_Count = 0;
+
+private:
+    engine::Tween Spin_Object;
+
+public:
+    int i = 0;
+    List<Ref<Transform>> Spin_Text;
+    List<engine::Color> Spin_Text_Color;
+    int Text_Scale = 0;
+    Ref<GameObject> Bullet_C;  // template of the final bullet
+    Ref<Transform> Spwne_Pos;
+    float Speed_C = 0;
+
+private:
+    Ref<GameObject> BulletC;
+
+public:
+    Ref<engine::Camera> Cam2;
+    Ref<Transform> Hit_Point1;
+
+    void Start() override;
+    void Update() override;
+
+    void Reload_Gun();
+    void Reload_Gun_Complete();
+    void FireLastBullet(Transform& Hit_point);
+    // The swinging multiplier bar of the win sequence.
+    void Spin_Bar();
+
+    bool finalBulletFired() const { return bool(BulletC); }
+
+private:
+    void updateAimMarks();
+    void shootOnRelease();
+    void zoom();
+    void fire();
+    void applyEnemyRules(const engine::RaycastHit& hit);
+    void damage(Healthmanager& health, const engine::RaycastHit& hit, float amount);
+    void finalShot(Healthmanager& health, const engine::RaycastHit& hit, bool head);
+    void playEnemyHitSound();
+    void showSceneryImpact(const engine::RaycastHit& hit);
+    void closeScopeAfterShot();
+};
