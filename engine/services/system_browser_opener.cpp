@@ -1,0 +1,33 @@
+#include "engine/services/system_browser_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <thread>
+
+#include "engine/log/log.h"
+
+extern char** environ;
+
+namespace engine {
+
+void SystemBrowserOpener::open(const std::string& address) {
+    std::string program = program_;
+    std::string argument = address;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    int result = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (result != 0) {
+        log::error("browser: cannot start {} for {}: {}", program_, address, std::strerror(result));
+        return;
+    }
+    // The opener hands over to the browser and ends; reap it off the main thread.
+    std::thread([pid, program = program_, address] {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            log::error("browser: {} could not open {} (status {})", program, address, status);
+    }).detach();
+}
+
+}  // namespace engine
