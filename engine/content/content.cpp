@@ -322,8 +322,8 @@ private:
 
 Content::Content(std::filesystem::path root) : root_(root), assets_(root) {}
 
-const Layers& Content::layers() {
-    if (!layers_) layers_ = std::make_unique<Layers>(Layers::read(root_));
+const LayerNames& Content::layers() {
+    if (!layers_) layers_ = std::make_unique<LayerNames>(LayerNames::read(root_));
     return *layers_;
 }
 

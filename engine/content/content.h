@@ -47,7 +47,7 @@ public:
     void install(World& world);
 
     AssetLibrary& assets() { return assets_; }
-    const Layers& layers();
+    const LayerNames& layers();
 
     // The id an object was loaded with, or "" for objects made since.
     std::string idOf(const GameObject& o) const;
@@ -56,7 +56,7 @@ private:
     friend class Builder;
     std::filesystem::path root_;
     AssetLibrary assets_;
-    std::unique_ptr<Layers> layers_;
+    std::unique_ptr<LayerNames> layers_;
     struct LoadedId {
         std::weak_ptr<GameObject> object;
         std::string id;

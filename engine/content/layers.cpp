@@ -6,10 +6,10 @@
 
 namespace engine::content {
 
-Layers::Layers() : names_{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"} { names_.resize(32); }
+LayerNames::LayerNames() : names_{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"} { names_.resize(32); }
 
-Layers Layers::read(const std::filesystem::path& root) {
-    Layers out;
+LayerNames LayerNames::read(const std::filesystem::path& root) {
+    LayerNames out;
     if (!std::filesystem::exists(root / "layers.json")) return out;
     auto file = readSource(root, "layers.json");
     auto fail = [&](const std::string& pointer, const std::string& message) {
@@ -41,15 +41,15 @@ Layers Layers::read(const std::filesystem::path& root) {
     return out;
 }
 
-int Layers::layer(const std::string& name) const {
+int LayerNames::layer(const std::string& name) const {
     if (name.empty()) return -1;
     auto it = std::find(names_.begin(), names_.end(), name);
     return it == names_.end() ? -1 : int(it - names_.begin());
 }
 
-std::string Layers::name(int layer) const { return layer >= 0 && layer < int(names_.size()) ? names_[size_t(layer)] : ""; }
+std::string LayerNames::name(int layer) const { return layer >= 0 && layer < int(names_.size()) ? names_[size_t(layer)] : ""; }
 
-bool Layers::knownTag(const std::string& tag) const {
+bool LayerNames::knownTag(const std::string& tag) const {
     return tags_.empty() || tag == "Untagged" || std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
 }
 

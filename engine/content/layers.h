@@ -9,11 +9,11 @@
 
 namespace engine::content {
 
-class Layers {
+class LayerNames {
 public:
-    Layers();
+    LayerNames();
     // Reads <root>/layers.json when it exists; throws LoadError when it is malformed.
-    static Layers read(const std::filesystem::path& root);
+    static LayerNames read(const std::filesystem::path& root);
 
     // The layer number of a name, or -1.
     int layer(const std::string& name) const;
