@@ -129,6 +129,9 @@ unsigned long long Transform::version() const {
     return v;
 }
 
-void Transform::touch() { ++version_; }
+void Transform::touch() {
+    ++version_;
+    ++changeCount_;
+}
 
 }  // namespace engine

@@ -71,6 +71,8 @@ public:
 
     // Bumped on every change of this transform or a parent; lets physics see moves by code.
     unsigned long long version() const;
+    // Bumped on every change of any transform; lets physics skip a sync when nothing moved.
+    static unsigned long long changeCount() { return changeCount_; }
 
 private:
     void touch();
@@ -82,6 +84,7 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
     unsigned long long version_ = 0;
+    inline static unsigned long long changeCount_ = 0;
 };
 
 }  // namespace engine
