@@ -1,0 +1,33 @@
+#pragma once
+// Inside the physics folder only: conversions between engine and Bullet types,
+// and how a Bullet collision object leads back to its collider.
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/math/quat.h"
+#include "engine/math/vec.h"
+
+namespace engine {
+
+class Collider;
+
+namespace bullet {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return {float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
+inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+// btCollisionObject::getUserIndex() tells what the user pointer is.
+enum ObjectKind { kStandaloneCollider = 1, kBody = 2 };
+
+// The collider behind a hit or contact. For a body's compound shape Bullet
+// reports the child's index with part -1; a triangle mesh child reports its
+// own triangle instead, so the body's first mesh collider stands in.
+Collider* colliderOf(const btCollisionObject* object, int partId, int index);
+
+// The shape of a body without colliders: a place in the world and no contacts.
+btCollisionShape& emptyShape();
+
+}  // namespace bullet
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "engine/physics/collider.h"
+
+#include <cmath>
+
+#include "engine/physics/bullet_link.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+Collider::Collider() = default;
+
+Collider::~Collider() { leaveWorld(); }
+
+void Collider::leaveWorld() {
+    if (physics_) physics_->remove(*this);
+}
+
+void Collider::OnEnable() { world().system<PhysicsWorld>().add(*this); }
+
+void Collider::OnDisable() { leaveWorld(); }
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (body_) return body_;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        for (Rigidbody* rb : t->gameObject().getComponents<Rigidbody>())
+            if (rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+Vec3 Collider::worldCenter() const { return transform().transformPoint(localCenter()); }
+
+Vec3 Collider::closestPoint(Vec3 point) const {
+    Vec3 s = transform().lossyScale();
+    Vec3 scale{std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+    Quat rotation = transform().rotation();
+    Vec3 centre = worldCenter();
+    Vec3 local = closestLocalPoint(rotation.inverse() * (point - centre), scale);
+    return centre + rotation * local;
+}
+
+namespace bullet {
+
+Collider* colliderOf(const btCollisionObject* object, int partId, int index) {
+    if (!object) return nullptr;
+    switch (object->getUserIndex()) {
+        case kStandaloneCollider: return static_cast<Collider*>(object->getUserPointer());
+        case kBody: {
+            if (object->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return nullptr;
+            auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+            int n = compound->getNumChildShapes();
+            if (partId == -1 && index >= 0 && index < n)
+                return static_cast<Collider*>(compound->getChildShape(index)->getUserPointer());
+            for (int i = 0; i < n; ++i) {
+                const btCollisionShape* child = compound->getChildShape(i);
+                if (child->isConcave() || n == 1) return static_cast<Collider*>(child->getUserPointer());
+            }
+            return nullptr;
+        }
+        default: return nullptr;
+    }
+}
+
+}  // namespace bullet
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Inside the physics folder only: finds the collider pairs that began to touch
+// in the last step, from Bullet's contact manifolds.
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/collision.h"
+
+class btDispatcher;
+
+namespace engine {
+
+class Collider;
+
+class ContactTracker {
+public:
+    struct Began {
+        std::shared_ptr<Component> a, b;  // kept alive while the callbacks run
+        std::vector<ContactPoint> contacts;  // normals point from b towards a
+    };
+
+    // Pairs touching after the step that were not touching before it, in manifold order.
+    std::vector<Began> update(btDispatcher& dispatcher);
+    // A collider that leaves the world starts afresh when it comes back.
+    void forget(const Collider* c);
+
+private:
+    std::set<std::pair<const Collider*, const Collider*>> touching_;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The physics engine system (on Bullet): steps once per fixed step, writes
+// moving bodies back to their transforms, delivers collision enter to both
+// sides after the step, and answers ray casts and sphere overlaps. Transforms
+// moved by code are pushed into the world before every query and step.
+//
+//   auto& physics = world().system<engine::PhysicsWorld>();
+//   engine::RaycastHit hit;
+//   if (physics.raycast(cam.position(), cam.forward(), hit) && hit.collider->gameObject().compareTag("Head")) ...
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/math/vec.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/render/ray.h"
+#include "engine/scene/collision.h"
+#include "engine/scene/system.h"
+
+class btDiscreteDynamicsWorld;
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class World;
+
+inline constexpr float kUnlimited = std::numeric_limits<float>::infinity();
+
+namespace order {
+inline constexpr int kPhysics = 20;
+}
+
+class PhysicsWorld : public System {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    int order() const override { return order::kPhysics; }
+    void fixedStep(World& world, float dt) override;
+
+    Layers& layers() { return layers_; }
+    const Layers& layers() const { return layers_; }
+    Vec3 gravity() const;
+    void setGravity(Vec3 g);
+
+    // The nearest collider on the ray within maxDistance on a layer of the mask.
+    bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kUnlimited,
+                 int layerMask = kDefaultRaycastLayers);
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited, int layerMask = kDefaultRaycastLayers);
+    bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kUnlimited, int layerMask = kDefaultRaycastLayers) {
+        return raycast(ray.origin, ray.direction, hit, maxDistance, layerMask);
+    }
+    // Every collider on the ray, nearest first.
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
+                                       int layerMask = kDefaultRaycastLayers);
+    // Colliders touching or inside the sphere, in scene order.
+    std::vector<Collider*> overlapSphere(Vec3 centre, float radius, int layerMask = kAllLayers);
+
+    // Pushes transforms moved by code and changed settings into the world now.
+    void syncTransforms();
+
+    // The Bullet world underneath, for tools and measurements.
+    btDiscreteDynamicsWorld& bulletWorld();
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    struct Impl;
+
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& rb);
+    void remove(Rigidbody& rb);
+    // Brings the Bullet world up to date; `full` also rereads every setting.
+    void sync(bool full);
+    // Skips the sync when nothing moved or changed since the last one.
+    void syncForQuery();
+    float rayLength(Vec3 origin, float maxDistance) const;
+    void deliver(Collider& self, Collider& other, std::vector<ContactPoint> contacts);
+
+    World& world_;
+    Layers layers_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
