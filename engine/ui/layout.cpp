@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_parts.h"
 
 namespace engine {
 
@@ -53,15 +54,22 @@ ElementRect canvasRect(const Canvas& canvas, Vec2 screen) {
 }
 
 ElementRect childRect(const ElementRect& parent, const GameObject& child) {
+    return childRect(parent, child, uiPartsOf(child).rect);
+}
+
+ElementRect childRect(const ElementRect& parent, const GameObject& child, const RectTransform* rt) {
     const Transform& t = child.transform();
     Vec3 lp = t.localPosition();
     // The element's own turn and scale, seen flat on the canvas plane.
     Vec3 s = t.localScale();
-    Vec3 xAxis = t.localRotation() * Vec3::right() * s.x;
-    Vec3 yAxis = t.localRotation() * Vec3::up() * s.y;
-    Affine2 own = Affine2::axes({xAxis.x, xAxis.y}, {yAxis.x, yAxis.y});
+    Quat q = t.localRotation();
+    Affine2 own = Affine2::scaling({s.x, s.y});
+    if (q.x != 0 || q.y != 0 || q.z != 0) {
+        Vec3 xAxis = q * Vec3::right() * s.x;
+        Vec3 yAxis = q * Vec3::up() * s.y;
+        own = Affine2::axes({xAxis.x, xAxis.y}, {yAxis.x, yAxis.y});
+    }
 
-    auto rt = child.getComponent<RectTransform>();
     if (!rt) {
         Affine2 place = Affine2::translation({lp.x, lp.y});
         Rect local = parent.local;

@@ -18,6 +18,7 @@ namespace engine {
 
 class Canvas;
 class GameObject;
+class RectTransform;
 class World;
 
 struct ElementRect {
@@ -40,6 +41,8 @@ Canvas* rootCanvasOf(const GameObject& object);
 ElementRect canvasRect(const Canvas& canvas, Vec2 screenSize);
 // The rect of `child` given the rect of its parent.
 ElementRect childRect(const ElementRect& parent, const GameObject& child);
+// The same, for a caller that has the child's RectTransform at hand (null: none).
+ElementRect childRect(const ElementRect& parent, const GameObject& child, const RectTransform* rect);
 // The rect of any object on a canvas, walking down from its root canvas;
 // none when it is on no canvas.
 std::optional<ElementRect> elementRect(const GameObject& object, Vec2 screenSize);

@@ -12,27 +12,27 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_parts.h"
 
 namespace engine {
 namespace {
 
 template <class T>
-T* enabledComponent(const GameObject& o) {
-    T* c = o.getComponent<T>();
+T* ifEnabled(T* c) {
     return c && c->enabled() ? c : nullptr;
 }
 
-UiElement elementOf(GameObject& o, const ElementRect& r) {
-    return {&o, r, enabledComponent<Image>(o), enabledComponent<Text>(o), enabledComponent<Button>(o),
-            enabledComponent<Slider>(o)};
+UiElement elementOf(GameObject& o, const ElementRect& r, const UiParts& p) {
+    return {&o, r, ifEnabled(p.image), ifEnabled(p.text), ifEnabled(p.button), ifEnabled(p.slider)};
 }
 
 void collect(GameObject& o, const ElementRect& r, std::vector<UiElement>& out) {
     for (Transform* child : o.transform().children()) {
         GameObject& c = child->gameObject();
         if (!c.activeSelf() || c.isDestroyed()) continue;
-        ElementRect cr = childRect(r, c);
-        out.push_back(elementOf(c, cr));
+        UiParts parts = uiPartsOf(c);
+        ElementRect cr = childRect(r, c, parts.rect);
+        out.push_back(elementOf(c, cr, parts));
         collect(c, cr, out);
     }
 }
@@ -42,10 +42,13 @@ void collect(GameObject& o, const ElementRect& r, std::vector<UiElement>& out) {
 std::vector<UiCanvasLayer> UiSystem::layout() const {
     Vec2 screen = screenSizeOf(world_);
     std::vector<UiCanvasLayer> layers;
-    for (Canvas* canvas : world_.scene().findObjectsOfType<Canvas>()) {
-        if (!canvas->enabled() || rootCanvasOf(canvas->gameObject()) != canvas) continue;
+    for (const auto& object : world_.scene().objects()) {
+        UiParts parts = uiPartsOf(*object);
+        Canvas* canvas = parts.canvas;
+        if (!canvas || !canvas->enabled() || object->isDestroyed() || !object->activeInHierarchy()) continue;
+        if (rootCanvasOf(*object) != canvas) continue;
         UiCanvasLayer layer{canvas, canvasRect(*canvas, screen), {}};
-        layer.elements.push_back(elementOf(canvas->gameObject(), layer.rect));
+        layer.elements.push_back(elementOf(*object, layer.rect, parts));
         collect(canvas->gameObject(), layer.rect, layer.elements);
         layers.push_back(std::move(layer));
     }
