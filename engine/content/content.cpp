@@ -6,6 +6,7 @@
 #include "engine/content/json_value.h"
 #include "engine/content/source_files.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -51,7 +52,13 @@ public:
             GameObject& o = scene.createTemplate(e.name);
             built.push_back(&o);
             objects_[e.id] = &o;
-            content_.ids_[&o] = {o.weak_from_this(), e.id};
+            Problem where;
+            where.file = e.file->name;
+            where.line = e.line;
+            where.pointer = e.pointer;
+            where.objectId = e.id;
+            where.objectName = e.name;
+            content_.ids_[&o] = {o.weak_from_this(), e.id, std::move(where)};
         }
         for (size_t i = 0; i < set_.objects.size(); ++i) {
             const json& j = *set_.objects[i].j;
@@ -243,13 +250,17 @@ private:
             if (!comps[c].contains("fields")) continue;
             Component& comp = *o.components()[c];
             const TypeInfo* type = Registry::instance().find(comps[c]["type"].get<std::string>());
-            for (auto& [name, value] : comps[c]["fields"].items()) {
-                const FieldInfo* f = type->field(name);
+            const json& fields = comps[c]["fields"];
+            // In registered order, as copies are made, so a setter may rely on
+            // the fields before it (a slider's range comes before its value).
+            for (const FieldInfo& f : type->fields) {
+                auto value = fields.find(f.name);
+                if (value == fields.end()) continue;
                 try {
-                    f->set(comp, valueFromJson(value, f->type, refs));
+                    f.set(comp, valueFromJson(*value, f.type, refs));
                 } catch (const std::exception& err) {
                     // The check passed, so this is a setter refusing a value it accepted in form.
-                    log::error("{}: object '{}', component {}, field {}: {}", e.file->name, e.id, type->name, name, err.what());
+                    log::error("{}: object '{}', component {}, field {}: {}", e.file->name, e.id, type->name, f.name, err.what());
                 }
             }
         }
@@ -351,7 +362,20 @@ std::shared_ptr<GameObject> Content::loadResource(World& world, const std::strin
     return nullptr;
 }
 
+std::vector<GameObject*> Content::buildTemplates(World& world, const std::string& file) {
+    layers();
+    Builder b(*this, readFileSet(root_, file));
+    b.check();
+    return b.build(world.scene());
+}
+
 void Content::install(World& world) {
+    try {
+        auto& names = world.system<PhysicsWorld>().layers();
+        for (int i = 0; i < kLayerCount; ++i) names.setName(i, layers().name(i));
+    } catch (const std::exception& e) {
+        log::error("layer names not loaded: {}", e.what());
+    }
     std::weak_ptr<Content> self = weak_from_this();
     world.setSceneBuilder([self](World& w, const std::string& name) {
         auto c = self.lock();
@@ -373,6 +397,12 @@ void Content::install(World& world) {
             return nullptr;
         }
     });
+}
+
+Problem Content::sourceOf(const GameObject& o) const {
+    auto it = ids_.find(&o);
+    if (it == ids_.end() || it->second.object.lock().get() != &o) return {};
+    return it->second.where;
 }
 
 std::string Content::idOf(const GameObject& o) const {

@@ -10,6 +10,7 @@
 // objects made live together.
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <string>
 #include <map>
 
@@ -41,6 +42,9 @@ public:
     void loadScene(World& world, const std::string& scene);
     // Builds a resource's objects as templates; returns its first root object.
     std::shared_ptr<GameObject> loadResource(World& world, const std::string& resource);
+    // Builds any scene or resource file as templates only (nothing runs), in
+    // load order; the validator inspects content this way.
+    std::vector<GameObject*> buildTemplates(World& world, const std::string& file);
 
     // Makes the world load its scenes and resources from this folder. A
     // failed load writes its error to the log and leaves the scene empty.
@@ -51,6 +55,8 @@ public:
 
     // The id an object was loaded with, or "" for objects made since.
     std::string idOf(const GameObject& o) const;
+    // Where a loaded object is written: file, line, pointer, id and name (empty for objects made since).
+    Problem sourceOf(const GameObject& o) const;
 
 private:
     friend class Builder;
@@ -60,6 +66,7 @@ private:
     struct LoadedId {
         std::weak_ptr<GameObject> object;
         std::string id;
+        Problem where;
     };
     std::map<const GameObject*, LoadedId> ids_;
 };
