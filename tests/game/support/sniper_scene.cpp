@@ -143,6 +143,11 @@ SniperScene::SniperScene()
     ragdoll_ = &world.scene().createTemplate("Ragdoll");
 }
 
+void SniperScene::start() {
+    step();
+    gm->Total_Terrorist_Count();
+}
+
 SniperScene::~SniperScene() { engine::log::takeCaptured(); }
 
 void SniperScene::advance(float seconds) {
@@ -157,9 +162,11 @@ EnemyParts& SniperScene::addEnemy(const std::string& name, Vec3 position, float 
     e.health = &add<Healthmanager>(*e.root);
     e.health->EnemyHealth = health;
     e.health->Ragdoll = ragdoll_;
-    e.health->Bloodparticle = &add<engine::ParticleEffect>(make(name + " Blood", e.root));
+    // The blood effect stays outside the enemy, which is hidden at its death.
+    e.health->Bloodparticle = &add<engine::ParticleEffect>(make(name + " Blood"));
     e.health->Enemy_HealthBar = &add<engine::Slider>(make(name + " HealthBar", e.root));
     e.health->Enemy_HealthBar->setMaxValue(health);
+    e.health->Enemy_HealthBar->setValue(health);
     e.health->Enemy_Health_Bar = e.health->Enemy_HealthBar->gameObject();
     e.health->Enemy_Health_Bar->setActive(false);
     e.move = &add<Terrorist_Move>(*e.root);
@@ -185,6 +192,12 @@ EnemyParts& SniperScene::addEnemy(const std::string& name, Vec3 position, float 
     e.head->getComponent<Get_Ragdoll>()->Ragdoll_Collider.add(e.body->getComponent<engine::Collider>());
     gm->All_Enemy.add(e.root);
     gm->Total_Enemy += 1;
+    // One kill label per kind, as the level setup gives them.
+    while (gm->Terrorist_TotalCount.Count() <= id) {
+        gm->Terrorist_TotalCount.add(0);
+        gm->Terrorist_Count.add(&add<engine::Text>(make("Kills " + std::to_string(gm->Terrorist_Count.size()), ui_)));
+    }
+    gm->Terrorist_TotalCount[size_t(id)] += 1;
     enemies.push_back(e);
     return enemies.back();
 }

@@ -38,8 +38,9 @@ public:
     SniperScene();
     ~SniperScene();
 
-    // Runs the level-start pass and the first frame.
-    void start() { step(); }
+    // Runs the level-start pass and the first frame, then fills the kill
+    // labels as the level setup does.
+    void start();
     void step(int frames = 1) { world.run(frames, kFrame); }
     // Steps until `seconds` of game time have passed.
     void advance(float seconds);
