@@ -50,25 +50,30 @@ std::optional<std::string> pragmaText(sqlite3* db, const char* sql, std::string&
     return result;
 }
 
+bool isDamaged(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
 bool isInUse(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
-// Checks an existing file through a read-only connection first: closing a
+// Looks at an existing file through a read-only connection first: closing a
 // read-write connection on a bad file would delete the journal beside it,
 // which may hold the player's latest writes.
-bool probeReadable(const std::string& path, std::string& why, int& code) {
+enum class Probe { Sound, Damaged, Unsure };
+Probe probe(const std::string& path, std::string& why) {
     sqlite3* db = nullptr;
-    code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    bool ok = false;
+    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    Probe verdict = Probe::Unsure;
     if (code != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     } else {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
-        auto check = pragmaText(db, "PRAGMA quick_check", why, code);
-        if (check && *check != "ok") why = "damaged: " + *check;
-        ok = check && *check == "ok";
+        if (auto check = pragmaText(db, "PRAGMA quick_check", why, code)) {
+            verdict = *check == "ok" ? Probe::Sound : Probe::Damaged;
+            if (verdict == Probe::Damaged) why = "damaged: " + *check;
+        } else if (isDamaged(code)) {
+            verdict = Probe::Damaged;
+        }
     }
     sqlite3_close_v2(db);
-    return ok;
+    return verdict;
 }
 
 std::string timeStamp() {
@@ -135,8 +140,8 @@ SqliteStore::OpenResult SqliteStore::tryOpen(std::string& why) {
         }
     }
     if (location_ != kMemory && fs::exists(location_)) {
-        int code = SQLITE_OK;
-        if (!probeReadable(location_, why, code)) return isInUse(code) ? OpenResult::InUse : OpenResult::Unreadable;
+        // Other trouble of the read-only look is left to the real open below.
+        if (probe(location_, why) == Probe::Damaged) return OpenResult::Unreadable;
     }
     int code = sqlite3_open_v2(location_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {

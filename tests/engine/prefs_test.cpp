@@ -97,6 +97,26 @@ TEST_F(PrefsFile, ValuesSurviveReopeningInWalMode) {
     EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(PrefsFile, WritesSurviveAKilledProcess) {
+    // Copying the files while the store is open is what a kill leaves behind:
+    // the database, its journal, and (dropped here) no shared-memory index.
+    std::string copy = (dir / "copy.sqlite").string();
+    {
+        Preferences p;
+        p.open(path);
+        p.SetInt("Next Level", 7);
+        p.SetFloat("Aim", 0.75f);
+        ASSERT_TRUE(fs::exists(path + "-wal"));
+        fs::copy_file(path, copy);
+        fs::copy_file(path + "-wal", copy + "-wal");
+    }
+    Preferences p;
+    p.open(copy);
+    EXPECT_EQ(p.GetInt("Next Level"), 7);
+    EXPECT_EQ(p.GetFloat("Aim"), 0.75f);
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(PrefsFile, KeysAreStoredLiterally) {
     const std::vector<std::string> keys = {
         "'; DROP TABLE prefs; --", "Robert'); DELETE FROM prefs; --", "a\"b", "?1", "", "Next Level", "клавиша",
@@ -114,7 +134,7 @@ TEST_F(PrefsFile, KeysAreStoredLiterally) {
     EXPECT_EQ(p.entries().size(), keys.size());
 }
 
-TEST_F(PrefsFile, CorruptFileIsMovedAsideAndAFreshStoreBegins) {
+TEST_F(PrefsFile, GarbageFileIsMovedAsideWithItsJournalAndAFreshStoreBegins) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path) << "this is not a preferences store, just some garbage bytes\n";
     std::ofstream(path + "-wal") << "stale journal";
@@ -133,17 +153,38 @@ TEST_F(PrefsFile, CorruptFileIsMovedAsideAndAFreshStoreBegins) {
     std::vector<fs::path> aside;
     for (auto& e : fs::directory_iterator(fs::path(path).parent_path()))
         if (e.path().filename().string().starts_with("prefs.sqlite.corrupt-")) aside.push_back(e.path());
-    ASSERT_EQ(aside.size(), 2u);  // the file and its journal
+    ASSERT_EQ(aside.size(), 2u);  // the file and its journal, both as they were
     std::sort(aside.begin(), aside.end());
     std::ifstream kept(aside[0]);
     std::string first;
     std::getline(kept, first);
     EXPECT_EQ(first, "this is not a preferences store, just some garbage bytes");
     EXPECT_TRUE(aside[1].string().ends_with("-wal"));
+    EXPECT_EQ(fs::file_size(aside[1]), 13u);
 
     Preferences p;
     p.open(path);
     EXPECT_EQ(p.GetInt("Total Coin"), 40);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PrefsFile, DamagedStoreIsMovedAside) {
+    {
+        Preferences p;
+        p.open(path);
+        for (int i = 0; i < 2000; ++i) p.SetInt("Player_Health" + std::to_string(i), i);
+    }
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 * 2 + 16);
+        f << std::string(3000, '\x5a');
+    }
+    Preferences p;
+    p.open(path);
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_FALSE(p.HasKey("Player_Health5"));
+    p.SetInt("Set_Level", 1);
+    EXPECT_EQ(p.GetInt("Set_Level"), 1);
     EXPECT_TRUE(errors().empty());
 }
 
