@@ -4,6 +4,8 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/scene/world.h"
+#include "engine/vcam/virtual_camera.h"
+#include "game/sniper/custom_lock_camera_y.h"
 #include "game/sniper/rotate_camera.h"
 #include "game/sniper/swipe_cam.h"
 #include "engine/render/camera.h"
@@ -91,6 +93,43 @@ TEST(RotateCamera, ClearsTheRollOfTheMainCamera) {
     cam.transform().setEulerAngles({10, 40, 25});
     world.step(kDt);
     EXPECT_EQ(cam.transform().rotation(), Quat::euler({10, 40, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// The lock acts only at the final stage, whatever the state held before.
+TEST(CustomLockCameraY, PinsTheHeightAtTheFinalStageOnly) {
+    engine::World world;
+    auto& o = world.scene().createObject("Virtual Camera");
+    auto& vcam = o.addComponent<engine::VirtualCamera>();
+    auto& lock = o.addComponent<CustomLockCameraY>();
+    EXPECT_EQ(lock.m_YPosition, 10);
+    for (auto stage : {engine::CameraStage::Body, engine::CameraStage::Aim, engine::CameraStage::Noise,
+                       engine::CameraStage::Finalize}) {
+        engine::CameraState state;
+        state.rawPosition = {3, 42, -7};
+        state.rawOrientation = Quat::euler({10, 20, 0});
+        lock.PostPipelineStageCallback(vcam, stage, state, kDt);
+        bool last = stage == engine::CameraStage::Finalize;
+        EXPECT_EQ(state.rawPosition, Vec3(3, last ? 10.0f : 42.0f, -7));
+        EXPECT_EQ(state.rawOrientation, Quat::euler({10, 20, 0}));
+    }
+}
+
+// Through the pipeline: the follow target's height never reaches the result.
+TEST(CustomLockCameraY, HoldsTheVirtualCameraHeightWhateverTheTargetDoes) {
+    engine::World world;
+    auto& target = world.scene().createObject("Target");
+    auto& o = world.scene().createObject("Virtual Camera");
+    auto& vcam = o.addComponent<engine::VirtualCamera>();
+    vcam.follow = &target.transform();
+    o.addComponent<CustomLockCameraY>().m_YPosition = 4;
+    for (float height : {0.0f, 25.0f}) {
+        target.transform().setPosition({1, height, 2});
+        EXPECT_FLOAT_EQ(vcam.updateState(kDt).rawPosition.y, 4);
+    }
 }
 
 }  // namespace
