@@ -1,7 +1,10 @@
 #include "engine/render/particles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
+#include "engine/math/scalar.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 
@@ -60,6 +63,51 @@ bool ParticleEffect::isPlaying() const {
 
 bool ParticleEffect::isEmitting() const {
     return playing_ && (loop || world().clock().time - startTime_ < duration);
+}
+
+namespace {
+// A fixed scatter per particle index: two numbers in [0, 1).
+float scatter(uint32_t i, uint32_t salt) {
+    uint32_t h = i * 0x9E3779B9u ^ salt * 0x85EBCA6Bu;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return float(h >> 8) / float(1u << 24);
+}
+constexpr float kGravity = 9.81f;
+}  // namespace
+
+std::vector<Particle> ParticleEffect::particles() const {
+    std::vector<Particle> out;
+    if (!isPlaying() || burst.count <= 0 || burst.lifetime <= 0) return out;
+    float elapsed = world().clock().time - startTime_;
+    // Bursts still alive: those started within the last lifetime.
+    int last = 0, first = 0;
+    if (loop && duration > 0) {
+        last = int(std::floor(elapsed / duration));
+        first = std::max(0, int(std::floor((elapsed - burst.lifetime) / duration)) + 1);
+    }
+    Vec3 origin = transform().position();
+    Quat rotation = transform().rotation();
+    float cosSpread = std::cos(std::clamp(burst.spread, 0.0f, 180.0f) * kDeg2Rad);
+    for (int k = first; k <= last; ++k) {
+        float age = elapsed - float(k) * duration;
+        if (age < 0 || age >= burst.lifetime) continue;
+        float life = age / burst.lifetime;
+        for (int i = 0; i < burst.count; ++i) {
+            float cosT = 1 - scatter(uint32_t(i), 1) * (1 - cosSpread);
+            float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
+            float phi = scatter(uint32_t(i), 2) * 360.0f * kDeg2Rad;
+            Vec3 dir = rotation * Vec3{sinT * std::cos(phi), sinT * std::sin(phi), cosT};
+            Vec3 fall = Vec3::down() * (0.5f * kGravity * burst.gravity * age * age);
+            Color c = burst.color;
+            c.a *= 1 - life;
+            out.push_back({origin + dir * (burst.speed * age) + fall, burst.size, c});
+        }
+    }
+    return out;
 }
 
 void ParticleEffect::OnEnable() {

@@ -27,6 +27,13 @@ struct ParticleBurst : Record {
     float gravity = 0;      // times the world's gravity, pulling down
 };
 
+// One particle as drawn now.
+struct Particle {
+    Vec3 position;
+    float size = 0;
+    Color color;  // alpha fades to 0 over the particle's life
+};
+
 class ParticleEffect : public Component {
 public:
     float duration = 1;  // seconds of game time the effect emits
@@ -44,6 +51,11 @@ public:
     bool isPlaying() const;
     // True while it still emits (within duration, or looping).
     bool isEmitting() const;
+    // The particles alive now: a burst of `count` at Play and, when looping,
+    // another every `duration`. They fly from the effect's current transform
+    // (they move with it) in a cone of `spread` around its forward axis, the
+    // same directions every time.
+    std::vector<Particle> particles() const;
     // Game time of the last Play; negative when it never played.
     float startTime() const { return startTime_; }
 

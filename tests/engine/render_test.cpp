@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/gizmos.h"
+#include "engine/render/matrix.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
@@ -335,4 +336,61 @@ TEST_F(RenderFixture, DebugLinesLastTheirFrameOrTheirDuration) {
     EXPECT_EQ(rec.debugLines().size(), 1u);
     world.run(3, 0.02f);
     EXPECT_TRUE(rec.debugLines().empty());
+}
+
+TEST_F(RenderFixture, DrawingMatricesAgreeWithTheCameraMapping) {
+    world.system<Screen>().setSize(640, 480);
+    Camera& cam = camera("Cam");
+    cam.nearClip = 0.5f;
+    cam.farClip = 200;
+    cam.fieldOfView = 40;
+    cam.transform().setPosition({3, -1, 2});
+    cam.transform().setEulerAngles({15, -30, 5});
+    Mat4 viewProj = projectionMatrix(cam) * viewMatrix(cam);
+    for (Vec3 w : {Vec3{3, -1, 12}, Vec3{-4, 6, 40}, Vec3{10, 0, 9}}) {
+        Vec3 ndc = viewProj.transformPoint(w);
+        Vec3 v = cam.worldToViewportPoint(w);
+        EXPECT_NEAR((ndc.x + 1) / 2, v.x, 1e-4f);
+        EXPECT_NEAR((ndc.y + 1) / 2, v.y, 1e-4f);
+    }
+    Vec3 ahead = cam.transform().position() + cam.transform().forward();
+    EXPECT_NEAR(viewProj.transformPoint(cam.transform().position() + cam.transform().forward() * 0.5f).z, -1, 1e-4f);
+    EXPECT_NEAR(viewProj.transformPoint(cam.transform().position() + cam.transform().forward() * 200).z, 1, 1e-4f);
+    expectVec(viewMatrix(cam).transformPoint(ahead), {0, 0, 1});
+
+    GameObject& box = scene.createObject("Box");
+    box.transform().setPosition({1, 2, 3});
+    box.transform().setEulerAngles({0, 90, 0});
+    box.transform().setLocalScale({2, 1, 1});
+    expectVec(worldMatrix(box.transform()).transformPoint({0.5f, 0, 0}), box.transform().transformPoint({0.5f, 0, 0}));
+}
+
+TEST_F(RenderFixture, ParticlesFlyOutInTheirConeAndFade) {
+    GameObject& o = scene.createObject("Muzzle");
+    o.transform().setPosition({0, 1, 0});
+    auto& fx = o.addComponent<ParticleEffect>();
+    fx.duration = 0.2f;
+    fx.burst.count = 12;
+    fx.burst.speed = 10;
+    fx.burst.lifetime = 0.5f;
+    fx.burst.spread = 20;
+    EXPECT_TRUE(fx.particles().empty()) << "nothing before Play";
+    fx.Play();
+    world.run(10, 0.02f);  // 0.2 s old
+    auto ps = fx.particles();
+    ASSERT_EQ(ps.size(), 12u);
+    for (const Particle& p : ps) {
+        Vec3 d = p.position - Vec3{0, 1, 0};
+        EXPECT_NEAR(d.magnitude(), 2, 1e-3f);
+        EXPECT_LE(angle(d, Vec3::forward()), 20.01f);
+        EXPECT_NEAR(p.color.a, 0.6f, 1e-3f);
+    }
+    EXPECT_EQ(ps[3].position, fx.particles()[3].position) << "the same directions every time";
+
+    fx.loop = true;
+    fx.Play();
+    world.run(15, 0.02f);  // 0.3 s: bursts at 0 and 0.2 alive
+    EXPECT_EQ(fx.particles().size(), 24u);
+    world.run(12, 0.02f);  // 0.54 s: the first burst died, 0.2 and 0.4 alive
+    EXPECT_EQ(fx.particles().size(), 24u);
 }
