@@ -12,7 +12,9 @@ LONGSHOT_REGISTER_COMPONENT(Swipe_Cam) {
         .field("Max_ClampY", &Swipe_Cam::Max_ClampY)
         .field("CurrentX", &Swipe_Cam::CurrentX)
         .field("CurrentY", &Swipe_Cam::CurrentY)
-        .field("Main_Cam", &Swipe_Cam::Main_Cam);
+        .field("Main_Cam", &Swipe_Cam::Main_Cam)
+        .property("currentBearing", &Swipe_Cam::bearing, &Swipe_Cam::setBearing)
+        .property("currentElevation", &Swipe_Cam::elevation, &Swipe_Cam::setElevation);
 }
 
 namespace {

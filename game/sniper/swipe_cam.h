@@ -24,6 +24,13 @@ public:
 
     void Update() override;
 
+    // The current angles, for tools that turn the rig themselves (the
+    // headless runner's aim) so that the next swipe starts from there.
+    float bearing() const { return currentBearing; }
+    void setBearing(float degrees) { currentBearing = degrees; }
+    float elevation() const { return currentElevation; }
+    void setElevation(float degrees) { currentElevation = degrees; }
+
 private:
     void SetCurrentBearing(float rot);
     void SetCurrentElevation(float rot);
