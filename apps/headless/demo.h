@@ -1,0 +1,13 @@
+#pragma once
+// `longshot-headless demo`: plays levels with the built-in bot.
+#include <cstdint>
+#include <string>
+
+struct DemoOptions {
+    std::string contentDir;
+    int level = 0;       // --level N: the level index to play
+    uint64_t seed = 1;   // --seed S
+};
+
+// Provided by the bot (demo.cpp); returns the process exit code.
+int runDemo(const DemoOptions& options);

@@ -1,0 +1,65 @@
+#pragma once
+// One protocol session of `longshot-headless run`: a world built from the
+// content folder, driven one JSON request line at a time. Every line gets
+// exactly one reply line, {"ok":true,...} or {"ok":false,"error":"..."};
+// nothing a client sends ends the session except "quit".
+#include <map>
+#include <memory>
+#include <string>
+
+#include "apps/headless/options.h"
+#include "apps/headless/value_paths.h"
+#include "engine/content/json_value.h"
+#include "engine/math/vec.h"
+
+namespace engine {
+class World;
+namespace content {
+class Content;
+}
+}  // namespace engine
+
+class Session {
+public:
+    explicit Session(const RunOptions& options);
+    ~Session();
+
+    // The reply to one request line, without the newline.
+    std::string handle(const std::string& line);
+    bool quitRequested() const { return quit_; }
+
+private:
+    using json = engine::content::json;
+    json dispatch(const json& request);
+
+    json load(const json& r);
+    json step(const json& r);
+    json advance(const json& r);
+    json call(const json& r);
+    json click(const json& r);
+    json find(const json& r);
+    json touch(const json& r);
+    json pointer(const json& r);
+    json aim(const json& r);
+    json raycast(const json& r);
+    json prefs(const json& r);
+    json prefsSet(const json& r);
+    json logLines(const json& r);
+    json events(const json& r);
+    json ads(const json& r);
+    json gui(const json& r);
+    json gizmos(const json& r);
+
+    json frameReply();
+    json cameraHit(engine::GameObject& camera);
+    void runFrames(long long frames);
+
+    RunOptions options_;
+    std::unique_ptr<engine::World> world_;
+    std::shared_ptr<engine::content::Content> content_;
+    std::unique_ptr<ValuePaths> paths_;
+    std::string lastLoadError_;
+    std::map<int, engine::Vec2> fingers_;
+    engine::Vec2 pointer_;
+    bool quit_ = false;
+};
