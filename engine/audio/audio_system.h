@@ -42,7 +42,11 @@ public:
     const std::vector<AudioPlay>& plays() const { return plays_; }
     // The plays since the last call, oldest first.
     std::vector<AudioPlay> takePlays();
-    // Voices playing now, with each source's current volume.
+    // Voices playing now, with each source's current volume. Main thread
+    // only: the player takes a copy each frame and hands the clips (shared,
+    // immutable) and start times to its audio thread; `source` is an identity
+    // for matching voices across frames, not for use off the main thread. A
+    // voice's play position is Clock::unscaledTime - startTime.
     std::vector<Voice> voices() const;
 
     void recordPlay(AudioPlay p);

@@ -9,7 +9,7 @@
 //
 // The player fills the feed from SDL and the headless runner from its
 // protocol; events queued between two frames take effect at the start of the
-// next frame (beginFrame).
+// next frame (beginFrame). Main thread only, like the rest of the frame.
 #include <string>
 #include <string_view>
 #include <vector>
