@@ -24,8 +24,7 @@ void Collider::OnDisable() { leaveWorld(); }
 Rigidbody* Collider::attachedRigidbody() const {
     if (body_) return body_;
     for (const Transform* t = &transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject().getComponents<Rigidbody>())
-            if (rb->isActiveAndEnabled()) return rb;
+        if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
     return nullptr;
 }
 
@@ -47,8 +46,10 @@ Collider* colliderOf(const btCollisionObject* object, int partId, int index) {
     switch (object->getUserIndex()) {
         case kStandaloneCollider: return static_cast<Collider*>(object->getUserPointer());
         case kBody: {
-            if (object->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return nullptr;
-            auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+            const btCollisionShape* shape = object->getCollisionShape();
+            // A body of one collider carries that collider's shape itself.
+            if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return static_cast<Collider*>(shape->getUserPointer());
+            auto* compound = static_cast<const btCompoundShape*>(shape);
             int n = compound->getNumChildShapes();
             if (partId == -1 && index >= 0 && index < n)
                 return static_cast<Collider*>(compound->getChildShape(index)->getUserPointer());

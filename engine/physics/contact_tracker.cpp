@@ -1,5 +1,6 @@
 #include "engine/physics/contact_tracker.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -14,7 +15,7 @@ constexpr btScalar kTouching = 0.01f;
 
 std::vector<ContactTracker::Began> ContactTracker::update(btDispatcher& dispatcher) {
     using Pair = std::pair<const Collider*, const Collider*>;
-    std::set<Pair> now;
+    std::vector<Pair> now;
     std::map<Pair, size_t> fresh;  // pair -> index in `began`
     std::vector<Began> began;
 
@@ -30,14 +31,16 @@ std::vector<ContactTracker::Began> ContactTracker::update(btDispatcher& dispatch
             Vec3 normal = bullet::fromBt(p.m_normalWorldOnB);
             if (std::less<const Collider*>{}(b, a)) std::swap(a, b), normal = -normal;
             Pair key{a, b};
-            now.insert(key);
-            if (touching_.count(key)) continue;
+            now.push_back(key);
+            if (std::binary_search(touching_.begin(), touching_.end(), key)) continue;
             auto [it, added] = fresh.try_emplace(key, began.size());
             if (added) began.push_back({a->shared_from_this(), b->shared_from_this(), {}});
             Vec3 point = bullet::fromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
             began[it->second].contacts.push_back({point, normal});
         }
     }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
     touching_ = std::move(now);
     return began;
 }

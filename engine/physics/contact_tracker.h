@@ -2,7 +2,6 @@
 // Inside the physics folder only: finds the collider pairs that began to touch
 // in the last step, from Bullet's contact manifolds.
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -27,7 +26,7 @@ public:
     void forget(const Collider* c);
 
 private:
-    std::set<std::pair<const Collider*, const Collider*>> touching_;
+    std::vector<std::pair<const Collider*, const Collider*>> touching_;  // sorted
 };
 
 }  // namespace engine

@@ -36,8 +36,12 @@ bool mayHit(const btCollisionObject* o, int mask) {
         case bullet::kStandaloneCollider:
             return layerInMask(static_cast<const Collider*>(o->getUserPointer())->gameObject().layer(), mask);
         case bullet::kBody: {
-            if (o->getCollisionShape()->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
-            auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+                auto* c = static_cast<const Collider*>(shape->getUserPointer());
+                return c && layerInMask(c->gameObject().layer(), mask);
+            }
+            auto* compound = static_cast<const btCompoundShape*>(shape);
             for (int i = 0; i < compound->getNumChildShapes(); ++i) {
                 auto* c = static_cast<const Collider*>(compound->getChildShape(i)->getUserPointer());
                 if (c && layerInMask(c->gameObject().layer(), mask)) return true;
@@ -326,6 +330,7 @@ void PhysicsWorld::Impl::updateCollider(Collider& c, bool full) {
 
     if (!c.shape_ || c.shapeKey() != c.builtKey_ || absolute(c.transform().lossyScale()) != c.builtScale_) {
         if (body) {
+            removeFromBullet(*body);  // Bullet lets go of the old shape first
             rebuildShape(c);
             body->shapeDirty_ = true;
         } else {
@@ -356,8 +361,14 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody& rb) {
         compound->addChildShape(toBt(at, turn.normalized()), c->shape_.get());
         c->poseVersion_ = c->transform().version() - rb.transform().version();
     }
-    bool empty = compound->getNumChildShapes() == 0;
-    rb.body_->setCollisionShape(empty ? &bullet::emptyShape() : compound.get());
+    const btCollisionShape* shape = &bullet::emptyShape();
+    Collider* only = rb.parts_.size() == 1 && compound->getNumChildShapes() == 1 ? rb.parts_[0] : nullptr;
+    if (only && &only->gameObject() == &rb.gameObject() && (only->worldCenter() - origin).sqrMagnitude() < 1e-12f) {
+        shape = only->shape_.get();  // one collider at the body's origin needs no compound around it
+    } else if (compound->getNumChildShapes() > 0) {
+        shape = compound.get();
+    }
+    rb.body_->setCollisionShape(const_cast<btCollisionShape*>(shape));
     rb.compound_ = std::move(compound);
     rb.shapeDirty_ = false;
     rb.applied_ = {};  // the mass spreads over a new shape
