@@ -16,11 +16,12 @@ void WaypointCreate::appendNewChildren() {
     }
 }
 
+// New children join the list before drawing, so a single pass already draws
+// the lines between them.
 void WaypointCreate::OnDrawGizmos() {
+    appendNewChildren();
     const auto& children = transform().children();
     for (size_t k = 0; k < children.size(); ++k) {
-        engine::Ref<engine::GameObject> c(&children[k]->gameObject());
-        if (!waypoint.contains(c)) waypoint.add(c);
         Gizmos::color = Color(0, 1, 1, 1);
         Gizmos::drawWireSphere(children[k]->position(), 1);
         // A listed child that was deleted leaves an empty entry: no line to or from it.
