@@ -164,6 +164,7 @@ struct PhysicsWorld::Impl {
     void rebuildCompound(Rigidbody& rb);
     void addToBullet(Rigidbody& rb);
     void removeFromBullet(Rigidbody& rb);
+    void wakeTouching(const btCollisionObject* leaving);
     void detachBody(Rigidbody& rb);
     void applySettings(Rigidbody& rb);
     void teleport(Rigidbody& rb);
@@ -259,9 +260,10 @@ void PhysicsWorld::Impl::resolveOwners() {
     structureDirty = false;
     for (Collider* c : colliders) {
         Rigidbody* want = owningBody(*c);
+        bool triggerChanged = c->placedTrigger_ != c->isTrigger;
         c->placedParent_ = c->transform().parent();
         c->placedTrigger_ = c->isTrigger;
-        if (c->placed_ && c->body_ == want) continue;
+        if (c->placed_ && c->body_ == want && !triggerChanged) continue;
         if (c->body_) c->body_->shapeDirty_ = true;
         unplace(*c);
         place(*c, want);
@@ -299,6 +301,7 @@ void PhysicsWorld::Impl::unplace(Collider& c) {
         std::erase(body->parts_, &c);
         body->shapeDirty_ = true;
     } else if (c.placed_ && c.object_) {
+        wakeTouching(c.object_.get());
         world.removeCollisionObject(c.object_.get());
     }
     c.body_ = nullptr;
@@ -391,8 +394,21 @@ void PhysicsWorld::Impl::addToBullet(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::removeFromBullet(Rigidbody& rb) {
-    if (rb.inBullet_) world.removeRigidBody(rb.body_.get());
+    if (rb.inBullet_) {
+        wakeTouching(rb.body_.get());
+        world.removeRigidBody(rb.body_.get());
+    }
     rb.inBullet_ = false;
+}
+
+void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* leaving) {
+    // What rested on an object that leaves must not hang in the air asleep.
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        if (m->getBody0() == leaving) const_cast<btCollisionObject*>(m->getBody1())->activate(true);
+        if (m->getBody1() == leaving) const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+    }
 }
 
 void PhysicsWorld::Impl::applySettings(Rigidbody& rb) {

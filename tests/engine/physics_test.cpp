@@ -304,6 +304,29 @@ TEST_F(PhysicsTest, GravityAndKinematicBodies) {
     EXPECT_TRUE(physics.raycast({10, 0, 0}, Vec3::forward()));
 }
 
+TEST_F(PhysicsTest, SleepingBodyFallsWhenWhatItRestsOnGoesAway) {
+    GameObject& support = box("tnt box", {0, 0, 0});
+    GameObject& crate = box("crate", {0, 1.01f, 0});
+    Rigidbody& rb = body(crate);
+    box("ground", {0, -10.5f, 0}, {20, 1, 20});
+    steps(200);
+    ASSERT_TRUE(rb.IsSleeping());
+    support.setActive(false);
+    steps(25);
+    EXPECT_LT(crate.transform().position().y, 0);
+}
+
+TEST_F(PhysicsTest, ColliderTurnedIntoATriggerStopsCarrying) {
+    GameObject& floor = box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    box("ground", {0, -10.5f, 0}, {20, 1, 20});
+    GameObject& crate = box("crate", {0, 0.5f, 0});
+    body(crate);
+    steps(10);
+    floor.getComponent<BoxCollider>()->isTrigger = true;
+    steps(25);
+    EXPECT_LT(crate.transform().position().y, -0.5f);
+}
+
 TEST_F(PhysicsTest, DragSlowsABody) {
     GameObject& o = box("dragged", Vec3::zero());
     Rigidbody& rb = body(o, false);
