@@ -61,6 +61,7 @@ private:
     bool placed_ = false;              // part of a body or standing alone in the world
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // when it stands alone
+    bool built_ = false;  // a shape was built (or found impossible) for the key and scale below
     ShapeKey builtKey_;
     Vec3 builtScale_;
     unsigned long long poseVersion_ = ~0ull;

@@ -214,6 +214,7 @@ void PhysicsWorld::remove(Collider& c) {
     impl_->contacts.forget(&c);
     c.physics_ = nullptr;
     c.shape_.reset();
+    c.built_ = false;
 }
 
 void PhysicsWorld::add(Rigidbody& rb) {
@@ -280,7 +281,8 @@ void PhysicsWorld::Impl::place(Collider& c, Rigidbody* body) {
         c.placed_ = true;
         return;
     }
-    if (!c.shape_ && !rebuildShape(c)) return;
+    if (!c.built_) rebuildShape(c);
+    if (!c.shape_) return;
     if (!c.object_) {
         c.object_ = std::make_unique<btCollisionObject>();
         c.object_->setUserPointer(&c);
@@ -312,6 +314,7 @@ void PhysicsWorld::Impl::unplace(Collider& c) {
 
 bool PhysicsWorld::Impl::rebuildShape(Collider& c) {
     Vec3 scale = absolute(c.transform().lossyScale());
+    c.built_ = true;
     c.builtKey_ = c.shapeKey();
     c.builtScale_ = scale;
     c.shape_ = c.buildShape(scale);
@@ -331,14 +334,14 @@ void PhysicsWorld::Impl::updateCollider(Collider& c, bool full) {
     unsigned long long version = c.transform().version() - (body ? body->transform().version() : 0);
     if (!full && version == c.poseVersion_ && c.placed_) return;
 
-    if (!c.shape_ || c.shapeKey() != c.builtKey_ || absolute(c.transform().lossyScale()) != c.builtScale_) {
+    if (!c.built_ || c.shapeKey() != c.builtKey_ || absolute(c.transform().lossyScale()) != c.builtScale_) {
         if (body) {
             removeFromBullet(*body);  // Bullet lets go of the old shape first
             rebuildShape(c);
             body->shapeDirty_ = true;
         } else {
             unplace(c);
-            c.shape_.reset();
+            rebuildShape(c);
             place(c, nullptr);
         }
         return;
@@ -358,7 +361,8 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody& rb) {
     Vec3 origin = rb.transform().position();
     Quat toLocal = rb.transform().rotation().inverse();
     for (Collider* c : rb.parts_) {
-        if (!c->shape_ && !rebuildShape(*c)) continue;
+        if (!c->built_) rebuildShape(*c);
+        if (!c->shape_) continue;
         Vec3 at = toLocal * (c->worldCenter() - origin);
         Quat turn = toLocal * c->transform().rotation();
         compound->addChildShape(toBt(at, turn.normalized()), c->shape_.get());

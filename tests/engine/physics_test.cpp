@@ -503,6 +503,11 @@ TEST_F(PhysicsTest, BrokenMeshIsReportedAndCollidesWithNothing) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].text.find("'rubble'"), std::string::npos) << lines[0].text;
     EXPECT_NE(lines[0].text.find("'Rubble'"), std::string::npos) << lines[0].text;
+    // Said once, not again at every query and step.
+    body(box("crate", {0, 3, 0}));
+    steps(3);
+    EXPECT_FALSE(physics.raycast({0.2f, 1, 0}, Vec3::down()));
+    EXPECT_TRUE(log::takeCaptured().empty());
 }
 
 TEST_F(PhysicsTest, SpawnedCopyOfATemplateKeepsItsPhysicsSettings) {
