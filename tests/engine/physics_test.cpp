@@ -26,6 +26,14 @@ struct CollisionLog : Component {
     }
 };
 
+// Switches its own object off when it hits something, as a spent bullet does.
+struct SwitchOffOnHit : CollisionLog {
+    void OnCollisionEnter(const Collision& c) override {
+        CollisionLog::OnCollisionEnter(c);
+        gameObject().setActive(false);
+    }
+};
+
 void expectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -412,6 +420,44 @@ TEST_F(PhysicsTest, CollisionEnterReachesBothSidesOncePerNewPair) {
     steps(60);
     EXPECT_EQ(crateLog.entries.size(), 2u);
     EXPECT_EQ(groundLog.entries.size(), 2u);
+}
+
+TEST_F(PhysicsTest, TheOtherSideHearsOfAHitEvenWhenTheFirstSwitchesItselfOff) {
+    GameObject& head = box("head", {0, 0, 0});
+    head.setTag("Head");
+    auto& headLog = head.addComponent<CollisionLog>();
+    body(head, false).constraints = RigidbodyConstraints::FreezeAll;
+    GameObject& bullet = box("bullet", {0, 0, -3}, {0.2f, 0.2f, 0.2f});
+    auto& bulletLog = bullet.addComponent<SwitchOffOnHit>();
+    body(bullet, false).setVelocity({0, 0, 50});
+    steps(10);
+    ASSERT_EQ(bulletLog.entries.size(), 1u);
+    EXPECT_EQ(bulletLog.entries[0].other, "head");
+    EXPECT_FALSE(bullet.activeSelf());
+    ASSERT_EQ(headLog.entries.size(), 1u);
+    EXPECT_EQ(headLog.entries[0].other, "bullet");
+    EXPECT_NEAR(headLog.entries[0].point.z, 0, 0.5f);  // on the head, however deep the step took the bullet
+}
+
+TEST_F(PhysicsTest, FrozenLimbsRideWithTheirWalkingOwnerAndFallOnceFreed) {
+    GameObject& enemy = scene.createObject("enemy");
+    GameObject& limb = box("arm", {1, 1, 0}, {0.3f, 1, 0.3f}, &enemy);
+    Rigidbody& rb = body(limb);
+    rb.constraints = RigidbodyConstraints::FreezeAll;
+    box("ground", {0, -0.5f, 0}, {40, 1, 40});
+    for (int i = 0; i < 20; ++i) {
+        enemy.transform().translate({0, 0, 0.1f});
+        steps(1);
+    }
+    expectNear(limb.transform().position(), {1, 1, 2}, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({-5, 1, 2}, Vec3::right(), hit));
+    EXPECT_EQ(hit.rigidbody, &rb);
+
+    rb.constraints = RigidbodyConstraints::None;
+    steps(50);
+    EXPECT_LT(limb.transform().position().y, 0.5f);
+    EXPECT_NEAR(enemy.transform().position().z, 2, 1e-5f);
 }
 
 TEST_F(PhysicsTest, CollisionEnterGoesToTheBodysObjectForAChildCollider) {
