@@ -166,6 +166,7 @@ struct PhysicsWorld::Impl {
     void removeFromBullet(Rigidbody& rb);
     void wakeTouching(const btCollisionObject* leaving);
     void detachBody(Rigidbody& rb);
+    void dropShape(Rigidbody& rb);
     void applySettings(Rigidbody& rb);
     void teleport(Rigidbody& rb);
     void orderBodies();
@@ -208,8 +209,13 @@ void PhysicsWorld::remove(Collider& c) {
     if (c.physics_ != this) return;
     Rigidbody* body = c.body_;
     impl_->unplace(c);
-    // The compound must not keep pointing at the shape that goes now.
-    if (body) impl_->rebuildCompound(*body);
+    // The body must not keep pointing at the shape that goes now; it is built
+    // again at the next sync. Nothing here may look at transforms: this also
+    // runs while a scene is torn down.
+    if (body) {
+        impl_->dropShape(*body);
+        impl_->structureDirty = true;
+    }
     std::erase(impl_->colliders, &c);
     impl_->contacts.forget(&c);
     c.physics_ = nullptr;
@@ -239,12 +245,16 @@ void PhysicsWorld::remove(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::detachBody(Rigidbody& rb) {
-    removeFromBullet(rb);
     for (Collider* c : rb.parts_) {
         c->body_ = nullptr;
         c->placed_ = false;
     }
     rb.parts_.clear();
+    dropShape(rb);
+}
+
+void PhysicsWorld::Impl::dropShape(Rigidbody& rb) {
+    removeFromBullet(rb);
     rb.body_->setCollisionShape(&bullet::emptyShape());
     rb.compound_.reset();
     rb.shapeDirty_ = true;

@@ -197,6 +197,14 @@ TEST_F(PhysicsTest, CollidersOnABodyAndItsChildrenFormOneBody) {
     ASSERT_TRUE(physics.raycast({0, 2, 0}, Vec3::forward(), hit));
     EXPECT_EQ(hit.gameObject().name(), "wall");
 
+    // Without its head the body is still hit on the chest, at once.
+    head.getComponent<BoxCollider>()->setEnabled(false);
+    head.setLayer(0);
+    ASSERT_TRUE(physics.raycast({0, 2, 0}, Vec3::forward(), hit));
+    EXPECT_EQ(hit.gameObject().name(), "wall");
+    ASSERT_TRUE(physics.raycast({0, 1, 0}, Vec3::forward(), hit));
+    EXPECT_EQ(hit.rigidbody, &rb);
+
     // The whole body moves together under a velocity.
     rb.setVelocity({0, 0, -50});
     steps(1);
