@@ -41,6 +41,7 @@ void World::runFixedSteps() {
     while (clock_.fixedDeltaTime > 0 && accumulator_ + 1e-6f >= clock_.fixedDeltaTime) {
         accumulator_ -= clock_.fixedDeltaTime;
         clock_.deltaTime = clock_.fixedDeltaTime;
+        clock_.fixedTime += clock_.fixedDeltaTime;
         scene_->runFixedUpdate();
         for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->fixedStep(*this, clock_.fixedDeltaTime);
     }

@@ -12,6 +12,7 @@ struct Clock {
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;  // physics step, game seconds
+    float fixedTime = 0;           // game time of the latest physics step: a whole number of steps
     float maximumDeltaTime = 1.0f / 3.0f;  // longest frame that physics catches up on
     uint64_t frameCount = 0;
     bool inFixedStep = false;
