@@ -60,52 +60,55 @@ std::vector<json> startPlay() {
             frames(1)};
 }
 
-const std::vector<json> kOpenScopeAndFire = {
-    {{"op", "click"}, {"object", "Play_UI/Play_Area_Canvas/Main_Button_Canvas/Main_Button_Canvas_Button/Scope_Open_Button"}},
-    frames(30),
-    {{"op", "pointer"}, {"action", "press"}},
-    frames(1),
-    {{"op", "pointer"}, {"action", "release"}},
-    frames(2)};
+json openScope() {
+    return {{"op", "click"}, {"object", "Play_UI/Play_Area_Canvas/Main_Button_Canvas/Main_Button_Canvas_Button/Scope_Open_Button"}};
+}
+// Lifting the finger anywhere fires while the scope is open.
+const std::vector<json> kFire = {{{"op", "pointer"}, {"action", "press"}}, frames(1),
+                                 {{"op", "pointer"}, {"action", "release"}}, frames(2)};
 
 std::vector<json> operator+(std::vector<json> a, const std::vector<json>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
+// The level's enemies walk their paths: the aim comes last, just before the shot.
 TEST(SniperPlay, AHeadShotTakesOneHundredAndCountsAsAHeadShot) {
+    const std::string enemy = "@Rifleman/";
     auto script = startPlay();
     size_t aim = script.size();
-    script = script + std::vector<json>{{{"op", "aim"}, {"path", "Test_Level/Target-2/Head"}}, frames(2),
-                                        get("GameManager.Aim_Red.active"),
-                                        get("@Test_Level/Target-2/Healthmanager.EnemyHealth"),
-                                        get("CameraRotate.HeadShot_Count")} +
-             kOpenScopeAndFire +
-             std::vector<json>{get("@Test_Level/Target-2/Healthmanager.EnemyHealth"), get("CameraRotate.HeadShot_Count"),
+    script = script + std::vector<json>{{{"op", "aim"}, {"path", "Rifleman/Head"}}, frames(2),
+                                        get("GameManager.Aim_Red.active"), get(enemy + "Healthmanager.EnemyHealth"),
+                                        get("GameManager.Total_Enemy"), openScope(), frames(30)};
+    size_t scoped = script.size();
+    script = script + std::vector<json>{get("GameManager.Is_Scope_On"), {{"op", "aim"}, {"path", "Rifleman/Head"}}} + kFire +
+             std::vector<json>{get(enemy + "Healthmanager.EnemyHealth"), get("CameraRotate.HeadShot_Count"),
                                get("GameManager.Enemy_Total_Health"), get("CameraRotate.Bullet"),
-                               get("@Test_Level/Target-1/Terrorist_Move.Is_Alert")};
+                               get("GameManager.Is_Scope_On"), get(enemy + "Terrorist_Move.Is_Alert")};
     auto replies = runSession(script);
     ASSERT_EQ(replies.size(), script.size() + 1);
     size_t n = script.size();
     EXPECT_EQ(replies[aim]["tag"], "Head");
     EXPECT_EQ(replies[aim + 2]["value"], true);  // the red aim mark is on the target
     EXPECT_EQ(replies[aim + 3]["value"], 100.0);
-    EXPECT_EQ(replies[aim + 4]["value"], 0);
-    EXPECT_EQ(replies[n - 5]["value"], 0.0);
-    EXPECT_EQ(replies[n - 4]["value"], 1);
-    EXPECT_EQ(replies[n - 3]["value"], 200.0);
-    EXPECT_EQ(replies[n - 2]["value"], 3);
-    EXPECT_EQ(replies[n - 1]["value"], true);  // the first hit alerted everyone
+    EXPECT_EQ(replies[aim + 4]["value"], 2);      // more than one enemy: no final shot
+    EXPECT_EQ(replies[scoped]["value"], true);
+    EXPECT_EQ(replies[scoped + 1]["tag"], "Head");
+    EXPECT_EQ(replies[n - 6]["value"], 0.0);
+    EXPECT_EQ(replies[n - 5]["value"], 1);
+    EXPECT_EQ(replies[n - 4]["value"], 100.0);
+    EXPECT_EQ(replies[n - 3]["value"], 3);
+    EXPECT_EQ(replies[n - 2]["value"], false);  // the shot closed the scope
+    EXPECT_EQ(replies[n - 1]["value"], true);   // the first hit alerted the enemies
 }
 
 TEST(SniperPlay, AShotIntoTheSkyStillCostsABulletAndClosesTheScope) {
-    auto script = startPlay() + std::vector<json>{set("@Swipe_Rig/Transform.eulerAngles", json::array({-60, 0, 0})),
-                                                  frames(1)} +
-                  kOpenScopeAndFire +
+    auto script = startPlay() + std::vector<json>{openScope(), frames(30),
+                                                  set("@Swipe_Rig/Transform.eulerAngles", json::array({-60, 0, 0}))} +
+                  kFire +
                   std::vector<json>{get("CameraRotate.Bullet"), get("GameManager.Is_Scope_On"),
                                     get("GameManager.ScopeButton.active"), get("GameManager.Main_Button_Canvas.active"),
-                                    get("@Test_Level/Target-1/Terrorist_Move.Is_Alert"),
-                                    get("GameManager.Enemy_Total_Health")};
+                                    get("@Rifleman/Terrorist_Move.Is_Alert"), get("GameManager.Enemy_Total_Health")};
     auto replies = runSession(script);
     ASSERT_EQ(replies.size(), script.size() + 1);
     size_t n = script.size();
@@ -113,8 +116,8 @@ TEST(SniperPlay, AShotIntoTheSkyStillCostsABulletAndClosesTheScope) {
     EXPECT_EQ(replies[n - 5]["value"], false);
     EXPECT_EQ(replies[n - 4]["value"], false);
     EXPECT_EQ(replies[n - 3]["value"], true);
-    EXPECT_EQ(replies[n - 2]["value"], false);
-    EXPECT_EQ(replies[n - 1]["value"], 300.0);
+    EXPECT_EQ(replies[n - 2]["value"], false);  // nothing was hit, so no alert
+    EXPECT_EQ(replies[n - 1]["value"], 200.0);
 }
 
 TEST(SniperPlay, ThePlayerFallingToZeroOpensMissionFailedThreeSecondsLater) {
