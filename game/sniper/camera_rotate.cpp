@@ -70,8 +70,8 @@ LONGSHOT_REGISTER_COMPONENT(CameraRotate) {
         .field("Cam2", &CameraRotate::Cam2)
         .field("Hit_Point1", &CameraRotate::Hit_Point1)
         .op("Reload_Gun", &CameraRotate::Reload_Gun)
-        .op("Reload_Gun_Complete", &CameraRotate::Reload_Gun_Complete)
-        .op("Spin_Bar", &CameraRotate::Spin_Bar);
+        .op("Reload_Gun_Complete", &CameraRotate::Reload_Gun_Complete);
+    CameraRotate::describeWinSequence(type);
 }
 
 namespace {
@@ -320,6 +320,3 @@ void CameraRotate::FireLastBullet(Transform& Hit_point) {
     bullet->Last_Enemy_Detect = Last_Enemy;
     world().clock().timeScale = kSlowMotion;
 }
-
-// The swing of the multiplier bar comes with the win sequence.
-void CameraRotate::Spin_Bar() {}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/scene/registry.h"
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
 #include "engine/scene/asset.h"
@@ -113,8 +114,17 @@ public:
     void Reload_Gun();
     void Reload_Gun_Complete();
     void FireLastBullet(Transform& Hit_point);
-    // The swinging multiplier bar of the win sequence.
+
+    // The win sequence (win_sequence.cpp). Only those defined there exist yet.
     void Spin_Bar();
+    void Spin_Text_Scale(int ST);
+    void Game_Win();
+    void Late_Win_Screen_Blast_Effect();
+    void Show_IntestialAd();
+    void Continue_Button_Wait();
+    void Watch_Ad();
+    // Registers the win-sequence operations that exist.
+    static void describeWinSequence(engine::TypeBuilder<CameraRotate>& type);
 
     bool finalBulletFired() const { return bool(BulletC); }
 
