@@ -141,6 +141,26 @@ TEST_F(Shot, TheFinalShotLaunchesTheBulletAtTheHitPartAndHidesTheControls) {
     EXPECT_EQ(s.sniper->Bullet, 3);
 }
 
+// The head variant leaves the hit sound to the bullet's arrival; the body variant plays it.
+TEST_F(Shot, TheFinalShotLogsTheSoundCheckAndOnlyTheBodyVariantSounds) {
+    for (bool head : {true, false}) {
+        SniperScene s;
+        auto& e = s.addEnemy("E", {0, 0, 30}, 25);
+        s.start();
+        s.logLines();
+        s.takeSounds();
+        s.aimAt(head ? headOf(e) : bodyOf(e));
+        s.openScope();
+        s.tap();
+        auto lines = s.logLines();
+        EXPECT_TRUE(contains(lines, "0Sound_Check")) << head;
+        EXPECT_EQ(contains(lines, "Enemy Damage"), !head);
+        auto sounds = s.takeSounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Hit 0"), head ? 0 : 1);
+        EXPECT_EQ(e.health->EnemyHealth, 25);
+    }
+}
+
 TEST_F(Shot, EnemyHitSoundsAlternateAndFollowTheSoundSwitch) {
     auto& e = s.addEnemy("E", {0, 0, 30}, 1000);
     s.addEnemy("Other", {8, 0, 30}, 100);
