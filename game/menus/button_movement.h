@@ -1,0 +1,11 @@
+#pragma once
+// Keeps a menu button moving to catch the eye: a shake left and right, a hop
+// up and settle, a short rest, and again, for as long as the scene lives.
+// GameManager.ShowButton is hidden during the hop.
+#include "engine/scene/component.h"
+
+class ButtonMovement : public engine::Component {
+public:
+    // One cycle of the loop; the cycle schedules the next one itself.
+    void OnMoveAxis();
+};

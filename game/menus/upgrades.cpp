@@ -1,0 +1,149 @@
+// The upgrade shop of the menu: one agent or gun on screen with its stored
+// values on the bars, and one purchase per screen that raises all its bars.
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/math/scalar.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/core/game_manager.h"
+#include "game/core/prefs_keys.h"
+#include "game/menus/game_canvas.h"
+
+namespace {
+
+GameManager& manager() { return *GameManager::Instance; }
+
+// How much one purchase raises each bar.
+constexpr float kHealthStep = 5;
+constexpr float kHidingStep = 3;
+constexpr float kReloadStep = 7;
+constexpr float kAimStep = 10;
+constexpr float kDamageStep = 20;
+constexpr float kFireRateStep = 10;
+constexpr float kMagazineStep = 30;
+
+// One bar with its labels, as a screen shows it.
+struct BarView {
+    engine::Slider& bar;
+    engine::Text& value;
+    engine::Text& max;
+};
+
+// The bar's range ends at `max`; the stored value is kept within the range.
+void fill(BarView v, int max, float stored) {
+    v.bar.setMaxValue(float(max));
+    v.max.text = std::to_string(max);
+    v.bar.setValue(stored);
+    v.value.text = engine::shortestText(v.bar.value());
+}
+
+// Returns the raised value, held at the bar's maximum.
+float raise(BarView v, float step) {
+    v.bar.setValue(v.bar.value() + step);
+    v.value.text = engine::shortestText(v.bar.value());
+    return v.bar.value();
+}
+
+// Takes the price from the balance and raises it; false (and nothing changed)
+// when the balance is short.
+bool pay(int& price, const keys::IntKey& priceKey, engine::Text& coinText) {
+    GameManager& gm = manager();
+    if (gm.Total_Coin < price) return false;
+    engine::log::info("Coin" + std::to_string(gm.Total_Coin));
+    gm.Total_Coin -= price;
+    price += 1;
+    engine::log::info("Coin" + std::to_string(price));
+    keys::write(priceKey, price);
+    coinText.text = std::to_string(gm.Total_Coin);
+    keys::write(keys::Total_Coin, gm.Total_Coin);
+    return true;
+}
+
+// Switches every display object off, then the chosen one on.
+void showOnly(engine::List<engine::Ref<engine::GameObject>>& objects, int& counter, int chosen) {
+    for (counter = 0; counter < objects.Count(); ++counter) objects[size_t(counter)]->setActive(false);
+    objects.at(size_t(chosen))->setActive(true);
+}
+
+}  // namespace
+
+void Game_Canvas::Player_Change(int D) {
+    Current_Agent = D;
+    showOnly(Agent, i, D);
+    update_data(D);
+    manager().Sound_Play();
+}
+
+void Game_Canvas::update_data(int index) {
+    size_t k = size_t(index);
+    fill({*Health_Value_Bar, *Health_Value_Text, *Health_Max_Text}, Health_max_Value.at(k),
+         keys::read(keys::Player_Health[index]));
+    fill({*Hiding_Value_Bar, *Hiding_Value_Text, *Hiding_Max_Text}, Hiding_max_Value.at(k),
+         keys::read(keys::Player_Hiding[index]));
+    fill({*Reload_Value_Bar, *Reload_Value_Text, *Reload_Max_Text}, Reload_max_Value.at(k),
+         keys::read(keys::Player_Reload[index]));
+    fill({*Aim_Value_Bar, *Aim_Value_Text, *Aim_Max_Text}, Aim_max_Value.at(k), keys::read(keys::Player_Aim[index]));
+}
+
+void Game_Canvas::Upgrade_Button() {
+    manager().Sound_Play();
+    if (!pay(Upgrade_Coin, keys::Upgrade_Coin, *Coin_Text)) return;
+    keys::write(keys::Player_Health[Current_Agent],
+                raise({*Health_Value_Bar, *Health_Value_Text, *Health_Max_Text}, kHealthStep));
+    keys::write(keys::Player_Hiding[Current_Agent],
+                raise({*Hiding_Value_Bar, *Hiding_Value_Text, *Hiding_Max_Text}, kHidingStep));
+    keys::write(keys::Player_Reload[Current_Agent],
+                raise({*Reload_Value_Bar, *Reload_Value_Text, *Reload_Max_Text}, kReloadStep));
+    keys::write(keys::Player_Aim[Current_Agent], raise({*Aim_Value_Bar, *Aim_Value_Text, *Aim_Max_Text}, kAimStep));
+}
+
+void Game_Canvas::Sniper_Gun_Change(int SG) {
+    manager().Sound_Play();
+    Current_Sniper_Gun = SG;
+    showOnly(Sniper_Gun, i, SG);
+    Update_Sniper_Gun_data(SG);
+}
+
+void Game_Canvas::Pistol_Gun_Change(int PG) {
+    manager().Sound_Play();
+    Current_Pistol_Gun = PG;
+    showOnly(Pistol_Gun, i, PG);
+    Update_Pistol_Gun_data(PG);
+}
+
+void Game_Canvas::Update_Sniper_Gun_data(int S) {
+    size_t k = size_t(S);
+    fill({*Damage_Slider, *Damage_Text, *Damage_Max_Text}, Damage_Sniper_max_Value.at(k),
+         keys::read(keys::Damage_Sniper[S]));
+    fill({*Fire_Rate_Slider, *Fire_Rate_Text, *Fire_Rate_Max_Text}, Fire_Rate_Sniper_max_Value.at(k),
+         keys::read(keys::Fire_Rate_Sniper[S]));
+    fill({*Magazine_Slider, *Magazine_Text, *Magazine_Max_Text}, Magazine_Sniper_max_Value.at(k),
+         keys::read(keys::Magazine_Sniper[S]));
+}
+
+void Game_Canvas::Update_Pistol_Gun_data(int P) {
+    size_t k = size_t(P);
+    fill({*Damage_Slider, *Damage_Text, *Damage_Max_Text}, Damage_Pistol_max_Value.at(k),
+         keys::read(keys::Damage_Pistol[P]));
+    fill({*Fire_Rate_Slider, *Fire_Rate_Text, *Fire_Rate_Max_Text}, Fire_Rate_Pistol_max_Value.at(k),
+         keys::read(keys::Fire_Rate_Pistol[P]));
+    fill({*Magazine_Slider, *Magazine_Text, *Magazine_Max_Text}, Magazine_Pistol_max_Value.at(k),
+         keys::read(keys::Magazine_Pistol[P]));
+}
+
+// The bars are shared by both gun lists, so the raised values go to the
+// pistol and the sniper rifle chosen last, whichever list is on screen.
+void Game_Canvas::Upgrade_Gun_Button() {
+    manager().Sound_Play();
+    if (!pay(Upgrade_Gun_Coin, keys::Upgrade_Gun_Coin, *Coin_Text)) return;
+    float damage = raise({*Damage_Slider, *Damage_Text, *Damage_Max_Text}, kDamageStep);
+    keys::write(keys::Damage_Pistol[Current_Pistol_Gun], damage);
+    keys::write(keys::Damage_Sniper[Current_Sniper_Gun], damage);
+    float fireRate = raise({*Fire_Rate_Slider, *Fire_Rate_Text, *Fire_Rate_Max_Text}, kFireRateStep);
+    keys::write(keys::Fire_Rate_Pistol[Current_Pistol_Gun], fireRate);
+    keys::write(keys::Fire_Rate_Sniper[Current_Sniper_Gun], fireRate);
+    float magazine = raise({*Magazine_Slider, *Magazine_Text, *Magazine_Max_Text}, kMagazineStep);
+    keys::write(keys::Magazine_Pistol[Current_Pistol_Gun], magazine);
+    keys::write(keys::Magazine_Sniper[Current_Sniper_Gun], magazine);
+}
