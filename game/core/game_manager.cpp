@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/core/prefs_keys.h"
 #include "game/enemies/healthmanager.h"
+#include "game/menus/game_canvas.h"
 #include "game/enemies/terrorist_move.h"
 #include "game/sniper/camera_rotate.h"
 #include "game/sniper/swipe_cam.h"
@@ -20,7 +21,8 @@
 engine::Ref<GameManager> GameManager::Instance;
 
 LONGSHOT_REGISTER_COMPONENT(GameManager) {
-    type.field("Game_Over", &GameManager::Game_Over)
+    type.field("game_Canvas", &GameManager::game_Canvas)
+        .field("Game_Over", &GameManager::Game_Over)
         .field("Is_Ad_Show", &GameManager::Is_Ad_Show)
         .field("Is_Game_Win", &GameManager::Is_Game_Win)
         .field("Scope_Cam", &GameManager::Scope_Cam)
