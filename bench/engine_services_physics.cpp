@@ -1,6 +1,8 @@
 // Ray casts and physics steps through the engine's physics layer, side by
 // side with the same work done straight on Bullet. The "ratio" counter is our
-// time over Bullet's.
+// time over Bullet's. The hit counts differ by a few edge grazes: the engine
+// keeps exact bounds for static colliders, where Bullet pads them and its
+// ray test then accepts rays that pass just outside a box's edge.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
