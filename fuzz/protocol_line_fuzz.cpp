@@ -29,7 +29,7 @@ std::string bounded(const std::string& line) {
     if (j.is_discarded() || !j.is_object()) return line;
     if (j.contains("frames") && j["frames"].is_number() && j["frames"].get<double>() > 5) j["frames"] = 5;
     if (j.contains("seconds") && j["seconds"].is_number() && j["seconds"].get<double>() > 0.1) j["seconds"] = 0.1;
-    if (j.value("op", "") == "quit") j["op"] = "log";
+    if (j.contains("op") && j["op"] == "quit") j["op"] = "log";
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
