@@ -8,12 +8,12 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_mob.h"
 #include "game/core/game_manager.h"
 #include "game/core/prefs_keys.h"
 #include "game/enemies/healthmanager.h"
 #include "game/enemies/terrorist_move.h"
 #include "game/menus/game_canvas.h"
-#include "game/menus/rewarded_ad_requests.h"
 #include "game/sniper/camera_rotate.h"
 
 namespace {
@@ -70,9 +70,12 @@ void Game_Canvas::Mission_Failed_No_Thanks() {
     manager().Sound_Play();
 }
 
+// The ad manager outlives this scene, so it is told which screen to pay.
 void Game_Canvas::Ads_Filed() {
     keys::write(keys::Ad_Count, 2);
-    world().system<RewardedAdRequests>().requestRewarded(*this);
+    Ad_Mob& ads = *Ad_Mob::Instance;
+    ads.game_Canvas = this;
+    ads.ShowRewardedAd();
 }
 
 void Game_Canvas::Ads_Watch_Mission_Failed() {

@@ -1,7 +1,7 @@
 #pragma once
-// Where the mission-failed screen asks for a rewarded ad. The ad manager
-// installs its show operation here and pays the earned reward to the screen
-// controller it is handed; until one does, a request is only counted.
+// A way to ask for a rewarded ad without naming the ad manager. The ad
+// manager installs its show operation here and pays the earned reward to the
+// screen controller it is handed; until one does, a request is only counted.
 #include <functional>
 
 #include "engine/scene/system.h"

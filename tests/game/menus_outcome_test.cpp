@@ -5,9 +5,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/prefs/preferences.h"
+#include "engine/services/ads.h"
+#include "game/ads/ad_mob.h"
 #include "engine/tween/tweens.h"
 #include "game/menus/next_lvl.h"
-#include "game/menus/rewarded_ad_requests.h"
 #include "menus_scene.h"
 
 using fixture::MenuScene;
@@ -87,15 +88,26 @@ TEST(MissionFailed, DecliningReloadsWithoutStoringAnything) {
     EXPECT_EQ(keys::read(keys::Total_Coin), 9);
 }
 
-TEST(MissionFailed, AskingForTheAdMarksTheRewardAndHandsThisScreenToTheAdManager) {
-    MenuScene s;
-    s.start();
-    Game_Canvas* receiver = nullptr;
-    s.world.system<RewardedAdRequests>().showRewarded = [&](Game_Canvas& c) { receiver = &c; };
-    s.canvas->Ads_Filed();
-    EXPECT_EQ(keys::read(keys::Ad_Count), 2);
-    EXPECT_EQ(receiver, s.canvas);
-    EXPECT_EQ(s.world.system<RewardedAdRequests>().rewardedRequests, 1);
+TEST(MissionFailed, TheEarnedAdContinuesTheMissionAndNoAdLeavesTheScreenAsItIs) {
+    for (bool adReady : {true, false}) {
+        MenuScene s;
+        auto& network = s.world.system<engine::Ads>().useSimulated(engine::ads::SimulatedAdNetwork::Mode::Manual);
+        auto& ads = s.world.scene().createObject("Ad_Mob").addComponent<Ad_Mob>();
+        s.start();
+        if (adReady) network.completeLoads();
+        s.step();
+        s.gm->Mission_Failed->setActive(true);
+        s.playerHealth->PlayerHealth = 0;
+
+        s.canvas->Ads_Filed();
+        EXPECT_EQ(keys::read(keys::Ad_Count), 2) << adReady;
+        EXPECT_EQ(ads.game_Canvas.get(), s.canvas) << adReady;
+        EXPECT_EQ(network.earn(), adReady);
+        s.step();
+        EXPECT_EQ(keys::read(keys::Ad_Count), adReady ? 0 : 2);
+        EXPECT_EQ(s.shown(s.gm->Mission_Failed), !adReady);
+        EXPECT_EQ(s.playerHealth->PlayerHealth, adReady ? 100 : 0);
+    }
 }
 
 TEST(MissionFailed, TheAdRevivesAtFullHealthAndAlertsEveryEnemyLater) {
