@@ -40,7 +40,7 @@ struct Wave : Record {
     AssetRef<Swatch> Picture;
 };
 
-struct Probe : Component {
+struct Gadget : Component {
     int Health = 100;
     float Speed = 1;
     std::string Label;
@@ -52,7 +52,7 @@ struct Probe : Component {
     Mood Mode = Mood::Calm;
     Ref<GameObject> Target;
     Ref<Transform> Anchor;
-    Ref<Probe> Buddy;
+    Ref<Gadget> Buddy;
     List<Ref<GameObject>> Points;
     std::vector<int> Counts;
     List<Wave> Waves;
@@ -65,7 +65,7 @@ struct Probe : Component {
     }
 };
 
-struct Other : Component {
+struct Sidekick : Component {
     int Value = 0;
 };
 
@@ -80,25 +80,25 @@ LONGSHOT_REGISTER_RECORD(Pause) { type.field("Idle", &Pause::Idle).field("Gun", 
 LONGSHOT_REGISTER_RECORD(Wave) {
     type.field("Root", &Wave::Root).field("Waits", &Wave::Waits).field("Picture", &Wave::Picture);
 }
-LONGSHOT_REGISTER_COMPONENT(Probe) {
-    type.field("Health", &Probe::Health)
-        .field("Speed", &Probe::Speed)
-        .field("Label", &Probe::Label)
-        .field("Flag", &Probe::Flag)
-        .field("Size", &Probe::Size)
-        .field("Offset", &Probe::Offset)
-        .field("Turn", &Probe::Turn)
-        .field("Tint", &Probe::Tint)
-        .field("Mode", &Probe::Mode)
-        .field("Target", &Probe::Target)
-        .field("Anchor", &Probe::Anchor)
-        .field("Buddy", &Probe::Buddy)
-        .field("Points", &Probe::Points)
-        .field("Counts", &Probe::Counts)
-        .field("Waves", &Probe::Waves)
-        .field("Picture", &Probe::Picture);
+LONGSHOT_REGISTER_COMPONENT(Gadget) {
+    type.field("Health", &Gadget::Health)
+        .field("Speed", &Gadget::Speed)
+        .field("Label", &Gadget::Label)
+        .field("Flag", &Gadget::Flag)
+        .field("Size", &Gadget::Size)
+        .field("Offset", &Gadget::Offset)
+        .field("Turn", &Gadget::Turn)
+        .field("Tint", &Gadget::Tint)
+        .field("Mode", &Gadget::Mode)
+        .field("Target", &Gadget::Target)
+        .field("Anchor", &Gadget::Anchor)
+        .field("Buddy", &Gadget::Buddy)
+        .field("Points", &Gadget::Points)
+        .field("Counts", &Gadget::Counts)
+        .field("Waves", &Gadget::Waves)
+        .field("Picture", &Gadget::Picture);
 }
-LONGSHOT_REGISTER_COMPONENT(Other) { type.field("Value", &Other::Value); }
+LONGSHOT_REGISTER_COMPONENT(Sidekick) { type.field("Value", &Sidekick::Value); }
 
 namespace {
 
@@ -147,16 +147,16 @@ const char* kMain = R"({
   "objects": [
     {"id": "hub", "name": "Hub", "tag": "Finish", "layer": "Water", "position": [1, 2, 3], "rotation": [0, 90, 0],
      "components": [
-       {"type": "Probe", "fields": {
+       {"type": "Gadget", "fields": {
          "Health": 7, "Speed": 2.5, "Label": "hello", "Flag": true, "Size": [4, 5],
          "Offset": [1, -2, 0.1], "Turn": [10, 20, 0], "Tint": [0.5, 0.25, 1], "Mode": "Panic",
          "Target": "cam", "Anchor": "cam", "Buddy": "late", "Points": ["cam", null, "hub"], "Counts": [3, 1, 4],
          "Picture": "pictures/red",
          "Waves": [{"Root": "cam", "Waits": [{"Gun": 3}, {"Idle": 0.5, "Gun": 1}], "Picture": "pictures/red"}]
        }},
-       {"type": "Other", "enabled": false, "fields": {"Value": -4}}
+       {"type": "Sidekick", "enabled": false, "fields": {"Value": -4}}
      ]},
-    {"id": "enemy", "name": "Enemy", "template": true, "components": [{"type": "Other", "fields": {"Value": 9}}]},
+    {"id": "enemy", "name": "Enemy", "template": true, "components": [{"type": "Sidekick", "fields": {"Value": 9}}]},
     {"id": "enemy-head", "name": "Head", "parent": "enemy", "tag": "Head"}
   ]
 })";
@@ -164,7 +164,7 @@ const char* kMain = R"({
 const char* kRig = R"({
   "objects": [
     {"id": "cam", "name": "Main Camera", "parent": "hub", "active": false, "scale": [2, 2, 2]},
-    {"id": "late", "name": "Late Root", "components": [{"type": "Probe", "fields": {"Target": "enemy"}}]}
+    {"id": "late", "name": "Late Root", "components": [{"type": "Gadget", "fields": {"Target": "enemy"}}]}
   ]
 })";
 
@@ -177,7 +177,7 @@ TEST(ContentLoader, BuildsAScene) {
     ContentDir dir(withAssets({{"scenes/Main.json", kMain}, {"scenes/Main/rig.json", kRig}}));
     auto content = makeContent(dir);
     World world;
-    Probe::awakeSaw.clear();
+    Gadget::awakeSaw.clear();
     content->loadScene(world, "Main");
     Scene& scene = world.scene();
 
@@ -187,7 +187,7 @@ TEST(ContentLoader, BuildsAScene) {
     EXPECT_EQ(names, (std::vector<std::string>{"Hub", "Hub/Main Camera", "Late Root"}));
     ASSERT_EQ(scene.templates().size(), 2u);
     EXPECT_EQ(scene.templates()[1]->path(), "Enemy/Head");
-    EXPECT_EQ(Probe::awakeSaw, (std::vector<std::string>{"late root found", "late root found"}));
+    EXPECT_EQ(Gadget::awakeSaw, (std::vector<std::string>{"late root found", "late root found"}));
 
     GameObject* hub = scene.find("Hub");
     GameObject* cam = scene.findIncludingInactive("Hub/Main Camera");
@@ -200,7 +200,7 @@ TEST(ContentLoader, BuildsAScene) {
     EXPECT_EQ(cam->transform().localScale(), Vec3(2, 2, 2));
     EXPECT_EQ(content->idOf(*cam), "cam");
 
-    auto* p = hub->getComponent<Probe>();
+    auto* p = hub->getComponent<Gadget>();
     EXPECT_EQ(p->Health, 7);
     EXPECT_FLOAT_EQ(p->Speed, 2.5f);
     EXPECT_EQ(p->Label, "hello");
@@ -212,7 +212,7 @@ TEST(ContentLoader, BuildsAScene) {
     EXPECT_EQ(p->Mode, Mood::Panic);
     EXPECT_EQ(p->Target.get(), cam);
     EXPECT_EQ(p->Anchor.get(), &cam->transform());
-    EXPECT_EQ(p->Buddy.get(), late->getComponent<Probe>());
+    EXPECT_EQ(p->Buddy.get(), late->getComponent<Gadget>());
     ASSERT_EQ(p->Points.size(), 3u);
     EXPECT_EQ(p->Points[1].get(), nullptr);
     EXPECT_EQ(p->Points[2].get(), hub);
@@ -225,8 +225,8 @@ TEST(ContentLoader, BuildsAScene) {
     EXPECT_FLOAT_EQ(p->Waves[0].Waits[0].Idle, 2);  // not given: the record's default
     EXPECT_EQ(p->Waves[0].Waits[1].Gun, 1);
     EXPECT_EQ(p->Waves[0].Picture, p->Picture);  // assets load once
-    EXPECT_FALSE(hub->getComponent<Other>()->enabled());
-    EXPECT_EQ(late->getComponent<Probe>()->Target.get(), scene.templates()[0].get());
+    EXPECT_FALSE(hub->getComponent<Sidekick>()->enabled());
+    EXPECT_EQ(late->getComponent<Gadget>()->Target.get(), scene.templates()[0].get());
     EXPECT_TRUE(log::takeCaptured().empty());
 }
 
@@ -235,7 +235,7 @@ TEST(ContentLoader, WorldLoadsScenesAndResourcesByName) {
     ContentDir dir(withAssets({{"scenes/Main.json", kMain},
                                {"scenes/Main/rig.json", kRig},
                                {"resources/Level/Level 1.json", R"({"objects": [{"id": "root", "name": "Level 1",
-                                  "components": [{"type": "Probe", "fields": {"Target": "child"}}]},
+                                  "components": [{"type": "Gadget", "fields": {"Target": "child"}}]},
                                   {"id": "child", "name": "Ground", "parent": "root"}]})"}}));
     auto content = makeContent(dir);
     World world;
@@ -247,7 +247,7 @@ TEST(ContentLoader, WorldLoadsScenesAndResourcesByName) {
     ASSERT_NE(level, nullptr);
     EXPECT_FALSE(level->isLive());
     GameObject& copy = world.scene().spawn(*level);
-    EXPECT_EQ(copy.getComponent<Probe>()->Target.get(), &copy.transform().child(0).gameObject());
+    EXPECT_EQ(copy.getComponent<Gadget>()->Target.get(), &copy.transform().child(0).gameObject());
 
     EXPECT_EQ(world.resources().load("Level/Level 99"), nullptr);
     EXPECT_EQ(world.resources().load("../secrets"), nullptr);
@@ -273,31 +273,31 @@ std::string sceneWith(const std::string& objects) { return "{\"objects\": [\n" +
 
 TEST(ContentLoader, BrokenFilesFailWithTheirExactLocation) {
     log::setEcho(false);
-    const std::string hub = R"({"id": "hub", "name": "Hub", "components": [{"type": "Probe", "fields": {)";
+    const std::string hub = R"({"id": "hub", "name": "Hub", "components": [{"type": "Gadget", "fields": {)";
     const std::vector<Broken> cases = {
         {"unknown component type",
          {{"scenes/S.json", sceneWith(R"({"id": "a", "name": "A",
-  "components": [{"type": "Other"}, {"type": "Nope"}]})")}},
+  "components": [{"type": "Sidekick"}, {"type": "Nope"}]})")}},
          {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/0/components/1/type", "a", "A", "Nope", "", "unknown component type 'Nope'"}},
         {"unknown field",
          {{"scenes/S.json", sceneWith(hub + "\n  \"Helth\": 3}}]}")}},
-         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/0/components/0/fields/Helth", "hub", "Hub", "Probe", "Helth", "unknown field 'Helth' of Probe"}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/0/components/0/fields/Helth", "hub", "Hub", "Gadget", "Helth", "unknown field 'Helth' of Gadget"}},
         {"wrong value type",
          {{"scenes/S.json", sceneWith(hub + "\"Health\": 2.5}}]}")}},
-         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Health", "hub", "Hub", "Probe", "Health", "expected int, got the number 2.5"}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Health", "hub", "Hub", "Gadget", "Health", "expected int, got the number 2.5"}},
         {"wrong value type deep inside a record list",
          {{"scenes/S.json", sceneWith(hub + "\"Waves\": [{}, {\"Waits\": [{\"Gun\": \"x\"}]}]}}]}")}},
-         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Waves/1/Waits/0/Gun", "hub", "Hub", "Probe", "Waves", "expected int, got the string \"x\""}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Waves/1/Waits/0/Gun", "hub", "Hub", "Gadget", "Waves", "expected int, got the string \"x\""}},
         {"unknown record field",
          {{"scenes/S.json", sceneWith(hub + "\"Waves\": [{\"Rot\": null}]}}]}")}},
-         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Waves/0/Rot", "hub", "Hub", "Probe", "Waves", "unknown field 'Rot' of record Wave"}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Waves/0/Rot", "hub", "Hub", "Gadget", "Waves", "unknown field 'Rot' of record Wave"}},
         {"unknown enum name",
          {{"scenes/S.json", sceneWith(hub + "\"Mode\": \"Angry\"}}]}")}},
-         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Mode", "hub", "Hub", "Probe", "Mode", "unknown value \"Angry\" (one of Calm, Alert, Panic)"}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Mode", "hub", "Hub", "Gadget", "Mode", "unknown value \"Angry\" (one of Calm, Alert, Panic)"}},
         {"dangling id across an include",
          {{"scenes/S.json", R"({"include": ["S/more.json"], "objects": [{"id": "x"}]})"},
           {"scenes/S/more.json", sceneWith("{\"id\": \"y\"},\n" + hub + "\"Points\": [\"x\", \"ghost\"]}}]}")}},
-         {Problem::Severity::Error, "scenes/S/more.json", 3, 0, "/objects/1/components/0/fields/Points/1", "hub", "Hub", "Probe", "Points", "no object with id 'ghost'"}},
+         {Problem::Severity::Error, "scenes/S/more.json", 3, 0, "/objects/1/components/0/fields/Points/1", "hub", "Hub", "Gadget", "Points", "no object with id 'ghost'"}},
         {"dangling parent",
          {{"scenes/S.json", sceneWith("{\"id\": \"a\",\n \"parent\": \"b\"}")}},
          {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/0/parent", "a", "a", "", "", "parent: no object with id 'b'"}},
@@ -307,13 +307,13 @@ TEST(ContentLoader, BrokenFilesFailWithTheirExactLocation) {
          {Problem::Severity::Error, "scenes/S/more.json", 3, 0, "/objects/1/id", "x", "Second", "", "", "duplicate id 'x' (first used in scenes/S.json:1)"}},
         {"component reference to an object without that component",
          {{"scenes/S.json", sceneWith("{\"id\": \"plain\"},\n" + hub + "\"Buddy\": \"plain\"}}]}")}},
-         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/1/components/0/fields/Buddy", "hub", "Hub", "Probe", "Buddy", "object 'plain' has no Probe component"}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/1/components/0/fields/Buddy", "hub", "Hub", "Gadget", "Buddy", "object 'plain' has no Gadget component"}},
         {"asset of the wrong kind",
          {{"scenes/S.json", sceneWith(hub + "\"Picture\": \"sounds/beep\"}}]}")}},
-         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Picture", "hub", "Hub", "Probe", "Picture", "asset 'sounds/beep' is a Tune, not a Swatch"}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Picture", "hub", "Hub", "Gadget", "Picture", "asset 'sounds/beep' is a Tune, not a Swatch"}},
         {"missing asset",
          {{"scenes/S.json", sceneWith(hub + "\"Picture\": \"pictures/none\"}}]}")}},
-         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Picture", "hub", "Hub", "Probe", "Picture", "no asset 'pictures/none'"}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/components/0/fields/Picture", "hub", "Hub", "Gadget", "Picture", "no asset 'pictures/none'"}},
         {"broken asset file",
          {{"scenes/S.json", sceneWith(hub + "\"Picture\": \"pictures/bad\"}}]}")},
           {"pictures/bad.json", "{\"kind\": \"Swatch\",\n \"color\": [1, 0]}"}},
@@ -383,8 +383,8 @@ TEST(ContentLoader, SaveAndLoadAgainKeepsEveryField) {
     // Same objects, same field values, field by field.
     ASSERT_EQ(first.scene().objects().size(), second.scene().objects().size());
     ASSERT_EQ(first.scene().templates().size(), second.scene().templates().size());
-    auto* a = first.scene().find("Hub")->getComponent<Probe>();
-    auto* b = second.scene().find("Hub")->getComponent<Probe>();
+    auto* a = first.scene().find("Hub")->getComponent<Gadget>();
+    auto* b = second.scene().find("Hub")->getComponent<Gadget>();
     EXPECT_EQ(b->Turn, a->Turn);
     EXPECT_EQ(b->Offset, a->Offset);
     EXPECT_EQ(b->Mode, a->Mode);
@@ -393,7 +393,7 @@ TEST(ContentLoader, SaveAndLoadAgainKeepsEveryField) {
     EXPECT_EQ(b->Waves[0].Waits[1].Idle, 0.5f);
     EXPECT_EQ(b->Picture->name(), "pictures/red");
     EXPECT_EQ(second.scene().findIncludingInactive("Hub/Main Camera")->activeSelf(), false);
-    EXPECT_FALSE(second.scene().find("Hub")->getComponent<Other>()->enabled());
+    EXPECT_FALSE(second.scene().find("Hub")->getComponent<Sidekick>()->enabled());
     // Keys keep a fixed order.
     EXPECT_LT(saved.find("\"id\""), saved.find("\"name\""));
     EXPECT_LT(saved.find("\"Health\""), saved.find("\"Speed\""));
