@@ -1,9 +1,24 @@
 #include "game/sniper/bullet.h"
 
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/log/log.h"
 #include "engine/math/quat.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/particles.h"
+#include "engine/scene/collision.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
+#include "game/core/game_manager.h"
+#include "game/enemies/body_part.h"
+#include "game/enemies/get_ragdoll.h"
+#include "game/enemies/healthmanager.h"
+#include "game/enemies/terrorist.h"
+#include "game/enemies/terrorist_move.h"
 
 LONGSHOT_REGISTER_COMPONENT(Bullet) {
     type.field("Rotet_Speed", &Bullet::Rotet_Speed)
@@ -12,8 +27,22 @@ LONGSHOT_REGISTER_COMPONENT(Bullet) {
         .field("T_Time", &Bullet::T_Time)
         .field("distance", &Bullet::distance)
         .field("Last_Enemy_Detect", &Bullet::Last_Enemy_Detect)
-        .op("Roate", &Bullet::Roate);
+        .op("Roate", &Bullet::Roate)
+        .op("Wait_Blood_Particle", &Bullet::Wait_Blood_Particle);
 }
+
+namespace {
+constexpr float kPush = 5000;
+constexpr float kNormalTime = 1;
+const engine::Vec3 kBloodOffset{0, -3.3f, 4};
+
+template <class T>
+T& required(const engine::GameObject& object, const char* what) {
+    auto* c = object.getComponent<T>();
+    if (!c) throw engine::MissingReference(std::string(what) + " on " + object.name());
+    return *c;
+}
+}  // namespace
 
 void Bullet::Get_Speed(float Dis, float Speed, engine::Transform& Target) {
     Target_T = &Target;
@@ -25,4 +54,64 @@ void Bullet::Get_Speed(float Dis, float Speed, engine::Transform& Target) {
 
 void Bullet::Roate() {
     engine::Tweens::rotateTo(*Rotet_Object, engine::Quat::identity(), T_Time).ease(engine::Ease::Linear);
+}
+
+void Bullet::Update() {
+    if (!Is_Check) return;
+    engine::Transform& self = transform();
+    engine::Transform& cam = Cam->transform();
+    engine::Vec3 target = Target_T->position();
+    if (engine::distance(self.position(), target) < distance * 0.5f) {
+        // The second half is watched from where the camera is now.
+        cam.detach();
+        cam.lookAt(*Last_Enemy_Detect);
+    } else {
+        cam.lookAt(self);
+    }
+    engine::Vec3 direction = (target - self.position()).normalized();
+    self.setPosition(self.position() + direction * (Speed_C * world().clock().deltaTime));
+}
+
+void Bullet::OnCollisionEnter(const engine::Collision& collision) {
+    const std::string& tag = collision.gameObject->tag();
+    engine::log::info("{}", tag);
+    bool head = tag == "Head";
+    if (!head && tag != "Body") return;
+    if (!Last_Enemy_Detect) {
+        endFlight();
+        return;
+    }
+    if (!head) engine::log::info("{} (Transform)", Last_Enemy_Detect->gameObject().name());
+    strike(collision, head);
+}
+
+// The enemy is not counted as a kill here: the win sequence the final shot
+// started takes the level from here.
+void Bullet::strike(const engine::Collision& collision, bool head) {
+    GameManager& gm = *GameManager::Instance;
+    engine::GameObject& part = Last_Enemy_Detect->gameObject();
+    Healthmanager& health = *required<BodyPart>(part, "BodyPart").Health;
+    health.EnemyHealth = 0;
+    gm.Enemy_Total_Health = 0;
+    required<engine::Rigidbody>(*collision.gameObject, "rigid body")
+        .AddForce(transform().forward() * kPush, engine::ForceMode::Force);
+    required<Terrorist>(part, "Terrorist").Terrorist_animator->animator->setEnabled(false);
+    if (!head) gm.Enemy_Damage_Sound->Play();
+    health.Enemy_Health_Bar->setActive(false);
+    required<Get_Ragdoll>(part, "Get_Ragdoll").Enemy_Ragdoll_On();
+    if (head) gm.Enemy_Damage_Sound->Play();
+    Wait_Blood_Particle();
+    endFlight();
+}
+
+void Bullet::endFlight() {
+    Is_Check = false;
+    world().clock().timeScale = kNormalTime;
+    gameObject().setActive(false);
+}
+
+void Bullet::Wait_Blood_Particle() {
+    engine::ParticleEffect& blood = *GameManager::Instance->Blood_Scale_Particle;
+    blood.transform().setPosition(Last_Enemy_Detect->position() + kBloodOffset);
+    blood.Play();
 }

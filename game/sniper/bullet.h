@@ -1,12 +1,15 @@
 #pragma once
 // The final bullet: launched by the sniper at the last enemy's hit part with
-// its own camera riding along.
+// its own camera riding along. It flies in slow motion, hands its camera to a
+// fixed viewpoint for the second half of the flight, and on striking the enemy
+// drops it into a ragdoll and brings normal time back.
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
 namespace engine {
 class Camera;
-}
+struct Collision;
+}  // namespace engine
 
 class Bullet : public engine::Component {
 public:
@@ -27,11 +30,21 @@ private:
     float Speed_C = 0;
 
 public:
+    void Update() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
     void Get_Speed(float Dis, float Speed, engine::Transform& Target);
     // Turns the model upright over the flight time.
     void Roate();
+    // The large blood effect just below and beyond the struck part.
+    void Wait_Blood_Particle();
 
     bool flying() const { return Is_Check; }
     engine::Transform* target() const { return Target_T.get(); }
     float speed() const { return Speed_C; }
+
+private:
+    void strike(const engine::Collision& collision, bool head);
+    // A bullet sent off without an enemy part only ends its flight.
+    void endFlight();
 };

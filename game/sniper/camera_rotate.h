@@ -115,7 +115,7 @@ public:
     void Reload_Gun_Complete();
     void FireLastBullet(Transform& Hit_point);
 
-    // The win sequence (win_sequence.cpp). Only those defined there exist yet.
+    // The win sequence (win_sequence.cpp).
     void Spin_Bar();
     void Spin_Text_Scale(int ST);
     void Game_Win();
@@ -123,7 +123,7 @@ public:
     void Show_IntestialAd();
     void Continue_Button_Wait();
     void Watch_Ad();
-    // Registers the win-sequence operations that exist.
+    // Registers the win-sequence operations.
     static void describeWinSequence(engine::TypeBuilder<CameraRotate>& type);
 
     bool finalBulletFired() const { return bool(BulletC); }
@@ -139,4 +139,7 @@ private:
     void playEnemyHitSound();
     void showSceneryImpact(const engine::RaycastHit& hit);
     void closeScopeAfterShot();
+    // The endless swing of the spin bar and its update.
+    void startSwing();
+    void swingUpdate();
 };
