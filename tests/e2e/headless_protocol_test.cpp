@@ -271,3 +271,32 @@ TEST(HeadlessValidate, ShippedContentIsClean) {
     EXPECT_EQ(first, "") << "first problem: " << first;
     EXPECT_EQ(v.exitCode(), 0);
 }
+
+TEST(HeadlessValidate, WarnsAboutContentTheGameNeedsInAnotherShape) {
+    fs::path dir = fs::path(testing::TempDir()) / ("longshot-rules-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/Rules.json") << R"({"objects": [
+  {"id": "root", "name": "Path Root"},
+  {"id": "root2", "name": "Path Root 2"},
+  {"id": "enemy", "name": "Enemy", "template": true},
+  {"id": "lm", "name": "Level Manager", "components": [{"type": "LevelManager", "fields": {
+    "Level_Target": [{"Target_Character": [{"Target_Object": "enemy", "Target_WayPoint": ["root", "root2"], "WaitTime": [{"Active_Gun_Id": 1}]}]}],
+    "Cover_Image": [], "Play_Area_Cover_Image": ["root"]}}]},
+  {"id": "rp", "name": "Shot Points", "components": [{"type": "Random_Point_Create", "fields": {"Random_Point": ["root", "root2"]}}]}
+]})";
+    Headless v({"validate", "--content", dir.string()});
+    std::string all;
+    for (std::string l = v.raw(""); !l.empty(); l = v.raw("")) all += l + "\n";
+    EXPECT_EQ(v.exitCode(), 1);
+    const std::vector<std::string> expected = {
+        "scenes/Rules.json:5: warning: object 'lm' (Level Manager), component LevelManager, field Level_Target: level record 0, target 0: 2 path roots but 1 wait records",
+        "field Level_Target: has 1 entries; Level_Target needs a level record for every level index that can be chosen (0 to 20)",
+        "field Cover_Image: has 0 panels but a level has 1 targets",
+        "scenes/Rules.json:8: warning: object 'rp' (Shot Points), component Random_Point_Create, field Random_Point: has 2 entries; Random_Point needs four shot points",
+        "scenes/Rules.json: warning: the level scenery \"Level/Level 1\" is missing",
+    };
+    for (auto& e : expected) EXPECT_NE(all.find(e), std::string::npos) << e << "\nin:\n" << all;
+    EXPECT_EQ(all.find("Play_Area_Cover_Image: has"), std::string::npos) << all;
+    fs::remove_all(dir);
+}
