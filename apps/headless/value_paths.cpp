@@ -61,9 +61,8 @@ public:
         GameObject* o = world_.scene().findIncludingInactive(name);
         if (!o) throw content::ValueError("no object at path '" + name + "'");
         if (type.kind != FieldType::Kind::Component) return ObjectValue{o->weak_from_this()};
-        const TypeInfo* t = Registry::instance().find(type.refType);
         for (auto& c : o->components())
-            if (!t || t->isInstance(*c)) return ComponentValue{c};
+            if (!type.accepts || type.accepts(*c)) return ComponentValue{c};
         throw content::ValueError("object '" + name + "' has no " + type.refType + " component");
     }
     Value asset(const std::string& name, const FieldType& type) override {

@@ -19,16 +19,15 @@ const std::set<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active
                                            "position", "rotation", "scale", "components", "comment"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields", "comment"};
 
-// Whether a component of registered type `candidate` can stand in a field referring to `wanted`.
-bool isKindOf(const TypeInfo& candidate, const std::string& wanted) {
-    if (candidate.name == wanted) return true;
-    const TypeInfo* w = Registry::instance().find(wanted);
-    if (!w) return wanted == "Component";
-    static std::map<std::pair<std::string, std::string>, bool> cache;
-    auto key = std::make_pair(candidate.name, wanted);
+// Whether a component of registered type `candidate` can stand in a field of `wanted` component type.
+bool isKindOf(const TypeInfo& candidate, const FieldType& wanted) {
+    if (candidate.name == wanted.refType) return true;
+    if (!wanted.accepts) return false;
+    static std::map<std::pair<std::string, bool (*)(const Component&)>, bool> cache;
+    auto key = std::make_pair(candidate.name, wanted.accepts);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto probe = candidate.create();
-    return cache[key] = w->isInstance(*probe);
+    return cache[key] = wanted.accepts(*probe);
 }
 
 }  // namespace
@@ -279,7 +278,7 @@ private:
                 for (auto& cj : target["components"]) {
                     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) continue;
                     const TypeInfo* t = Registry::instance().find(cj["type"].get<std::string>());
-                    if (t && isKindOf(*t, type.refType)) return Value();
+                    if (t && isKindOf(*t, type)) return Value();
                 }
             throw ValueError("object '" + name + "' has no " + type.refType + " component");
         }
@@ -301,10 +300,8 @@ private:
         Value object(const std::string& name, const FieldType& type) override {
             GameObject* o = b_.objects_.at(name);
             if (type.kind != FieldType::Kind::Component) return ObjectValue{o->weak_from_this()};
-            for (auto& c : o->components()) {
-                const TypeInfo* t = c->typeInfo();
-                if (t && isKindOf(*t, type.refType)) return ComponentValue{c};
-            }
+            for (auto& c : o->components())
+                if (c->typeInfo() && isKindOf(*c->typeInfo(), type)) return ComponentValue{c};
             return Value();
         }
         Value asset(const std::string& name, const FieldType&) override { return AssetValue{b_.asset(name)}; }

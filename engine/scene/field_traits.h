@@ -29,6 +29,8 @@ std::string componentTypeName(std::type_index t);
 // First component on the object for which pred is true, or null.
 std::shared_ptr<Component> firstComponent(GameObject& o, bool (*pred)(const Component&));
 std::shared_ptr<GameObject> objectOfComponent(Component& c);
+template <class T>
+bool isComponentOf(const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }
 // Records go through the registry: their fields are known only once registered.
 std::string recordTypeName(std::type_index t);
 Value recordToValue(std::type_index t, const void* record);
@@ -143,6 +145,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static FieldType type() {
         FieldType t{FieldType::Kind::Component};
         t.refType = detail::componentTypeName(typeid(T));
+        t.accepts = &detail::isComponentOf<T>;
         return t;
     }
     static Value toValue(const Ref<T>& r) {
@@ -155,7 +158,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         if (auto p = v.as<ComponentValue>()) c = p->target.lock();
         else if (auto p = v.as<ObjectValue>()) {
             if (auto o = p->target.lock())
-                c = detail::firstComponent(*o, [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; });
+                c = detail::firstComponent(*o, &detail::isComponentOf<T>);
         } else detail::throwWrongValue("a component reference");
         if (c && !dynamic_cast<T*>(c.get())) detail::throwWrongValue("a component of the field's type");
         out = c ? static_cast<T*>(c.get()) : nullptr;

@@ -25,6 +25,10 @@ struct FieldType {
     Kind kind;
     // Component type for Component, asset kind for Asset, record type for Record.
     std::string refType;
+    // For Component: whether a component is an instance of the field's C++
+    // type. It also answers for base classes that are not registered, whose
+    // refType reads only "Component".
+    bool (*accepts)(const Component&) = nullptr;
     // Names of the values of an Enum, in value order.
     std::vector<std::string> enumNames;
     // Element type of a List.
