@@ -123,6 +123,9 @@ public:
     void Show_IntestialAd();
     void Continue_Button_Wait();
     void Watch_Ad();
+    // The swing's update: the field under the marker where it is now sets
+    // the multiplier, the highlight and the multiplied reward.
+    void swingUpdate();
     // Registers the win-sequence operations.
     static void describeWinSequence(engine::TypeBuilder<CameraRotate>& type);
 
@@ -139,7 +142,6 @@ private:
     void playEnemyHitSound();
     void showSceneryImpact(const engine::RaycastHit& hit);
     void closeScopeAfterShot();
-    // The endless swing of the spin bar and its update.
+    // The endless swing of the spin bar.
     void startSwing();
-    void swingUpdate();
 };
