@@ -283,8 +283,14 @@ TEST(HeadlessValidate, WarnsAboutContentTheGameNeedsInAnotherShape) {
   {"id": "lm", "name": "Level Manager", "components": [{"type": "LevelManager", "fields": {
     "Level_Target": [{"Target_Character": [{"Target_Object": "enemy", "Target_WayPoint": ["root", "root2"], "WaitTime": [{"Active_Gun_Id": 1}]}]}],
     "Cover_Image": [], "Play_Area_Cover_Image": ["root"]}}]},
-  {"id": "rp", "name": "Shot Points", "components": [{"type": "Random_Point_Create", "fields": {"Random_Point": ["root", "root2"]}}]}
+  {"id": "rp", "name": "Shot Points", "components": [{"type": "Random_Point_Create", "fields": {"Random_Point": ["root", "root2"]}}]},
+  {"id": "btn", "name": "Bad Button", "components": [{"type": "Button", "fields": {"onClick": [
+    {"target": "root", "component": "AudioSource", "operation": "Play"},
+    {"target": "lm", "component": "LevelManager", "operation": "Fly"}]}}]},
+  {"id": "anim", "name": "Dancer", "components": [{"type": "Animator", "fields": {"controller": "anims/dance"}}]}
 ]})";
+    fs::create_directories(dir / "anims");
+    std::ofstream(dir / "anims/dance.json") << R"({"kind": "AnimatorController", "states": [{"name": "Jig", "events": [{"time": 0.5, "operation": "Clap"}]}]})";
     Headless v({"validate", "--content", dir.string()});
     std::string all;
     for (std::string l = v.raw(""); !l.empty(); l = v.raw("")) all += l + "\n";
@@ -295,6 +301,9 @@ TEST(HeadlessValidate, WarnsAboutContentTheGameNeedsInAnotherShape) {
         "field Cover_Image: has 0 panels but a level has 1 targets",
         "scenes/Rules.json:8: warning: object 'rp' (Shot Points), component Random_Point_Create, field Random_Point: has 2 entries; Random_Point needs four shot points",
         "scenes/Rules.json: warning: the level scenery \"Level/Level 1\" is missing",
+        "component Button, field onClick: a click binding for 'AudioSource.Play' targets 'Path Root', which has no AudioSource",
+        "component Button, field onClick: a click binding names 'LevelManager.Fly', which LevelManager does not register",
+        "object 'anim' (Dancer), component Animator, field controller: the event 'Clap' of state 'Jig' in 'anims/dance' reaches no component of this object",
     };
     for (auto& e : expected) EXPECT_NE(all.find(e), std::string::npos) << e << "\nin:\n" << all;
     EXPECT_EQ(all.find("Play_Area_Cover_Image: has"), std::string::npos) << all;
