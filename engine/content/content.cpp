@@ -111,7 +111,9 @@ private:
     }
 
     bool isTemplate(const ObjectEntry& e) const {
-        for (const ObjectEntry* x = &e; x;) {
+        // Bounded: parent cycles are reported later, they must not hang this walk.
+        size_t steps = 0;
+        for (const ObjectEntry* x = &e; x && steps++ <= set_.objects.size();) {
             const json& j = *x->j;
             if (j.contains("template") && j["template"].is_boolean() && j["template"].get<bool>()) return true;
             if (!j.contains("parent") || j["parent"].is_null()) return false;

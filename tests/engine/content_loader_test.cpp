@@ -330,6 +330,9 @@ TEST(ContentLoader, BrokenFilesFailWithTheirExactLocation) {
         {"parent cycle",
          {{"scenes/S.json", sceneWith("{\"id\": \"a\", \"parent\": \"b\"},\n{\"id\": \"b\", \"parent\": \"a\"}")}},
          {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/parent", "a", "a", "", "", "parent cycle through 'a'"}},
+        {"template under a parent cycle",
+         {{"scenes/S.json", sceneWith("{\"id\": \"a\", \"template\": true, \"parent\": \"b\"},\n{\"id\": \"b\", \"parent\": \"c\"},\n{\"id\": \"c\", \"parent\": \"b\"}")}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "/objects/0/template", "a", "a", "", "", "a template must be a root object or lie inside a template"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
