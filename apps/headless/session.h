@@ -27,6 +27,8 @@ public:
     // The reply to one request line, without the newline.
     std::string handle(const std::string& line);
     bool quitRequested() const { return quit_; }
+    // The world the session drives (the windowed player draws it).
+    engine::World& world() { return *world_; }
 
 private:
     using json = engine::content::json;

@@ -1,0 +1,131 @@
+#include "frame_painter.h"
+
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "engine/render/gizmos.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "game/core/game_manager.h"
+
+FramePainter::FramePainter(std::string contentDir, ImFont* interfaceFont)
+    : textures_(std::move(contentDir)), interface_(textures_, interfaceFont) {}
+
+bool isScopeCamera(const engine::Camera& camera) {
+    if (!GameManager::Instance) return false;
+    const engine::Ref<engine::GameObject>& scope = GameManager::Instance->Scope_Cam;
+    if (!scope) return false;
+    const engine::Transform& root = scope->transform();
+    const engine::Transform& t = camera.gameObject().transform();
+    return &t == &root || t.isChildOf(root);
+}
+
+void FramePainter::paint(engine::World& world, int width, int height, const PaintToggles& toggles) {
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    for (const CameraView& view : visibleCameras(world)) {
+        scene_.draw(world, view);
+        if (toggles.gizmos) drawGizmos(world, view);
+        interface_.drawWorldOverlays(world, view, list, height);
+        if (isScopeCamera(*view.camera)) drawScopeMask(view, height);
+    }
+    interface_.drawScreenCanvases(world, list, height);
+}
+
+void FramePainter::drawScopeMask(const CameraView& view, int screenHeight) {
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    float w = float(view.width), h = float(view.height);
+    ImVec2 centre(float(view.x) + w * 0.5f, float(screenHeight - view.y) - h * 0.5f);
+    float radius = std::min(w, h) * 0.47f;
+    float reach = std::sqrt(w * w + h * h) * 0.5f + 2;
+    // Black from the lens's rim out past the corners: one thick ring.
+    float thickness = reach - radius;
+    list.AddCircle(centre, radius + thickness * 0.5f, IM_COL32(0, 0, 0, 255), 128, thickness + 2);
+    list.AddCircle(centre, radius, IM_COL32(10, 10, 10, 255), 128, 6);
+    ImU32 line = IM_COL32(0, 0, 0, 230);
+    float gap = radius * 0.04f;
+    list.AddLine(ImVec2(centre.x - radius, centre.y), ImVec2(centre.x - gap, centre.y), line, 2);
+    list.AddLine(ImVec2(centre.x + gap, centre.y), ImVec2(centre.x + radius, centre.y), line, 2);
+    list.AddLine(ImVec2(centre.x, centre.y - radius), ImVec2(centre.x, centre.y - gap), line, 2);
+    list.AddLine(ImVec2(centre.x, centre.y + gap), ImVec2(centre.x, centre.y + radius), line, 2);
+    // Thick posts toward the rim, and range marks below the centre.
+    list.AddLine(ImVec2(centre.x - radius, centre.y), ImVec2(centre.x - radius * 0.6f, centre.y), line, 7);
+    list.AddLine(ImVec2(centre.x + radius * 0.6f, centre.y), ImVec2(centre.x + radius, centre.y), line, 7);
+    list.AddLine(ImVec2(centre.x, centre.y + radius * 0.6f), ImVec2(centre.x, centre.y + radius), line, 7);
+    for (int i = 1; i <= 4; ++i) {
+        float y = centre.y + radius * 0.1f * float(i);
+        list.AddLine(ImVec2(centre.x - radius * 0.03f, y), ImVec2(centre.x + radius * 0.03f, y), line, 2);
+    }
+    list.AddCircleFilled(centre, 2.5f, IM_COL32(220, 20, 20, 255));
+}
+
+void FramePainter::drawGizmos(engine::World& world, const CameraView& view) {
+    auto& recorder = world.system<engine::GizmoRecorder>();
+    std::vector<SceneRenderer::LineVertex> v;
+    auto line = [&](engine::Vec3 a, engine::Vec3 b, engine::Color c) {
+        v.push_back({a.x, a.y, a.z, c.r, c.g, c.b, c.a});
+        v.push_back({b.x, b.y, b.z, c.r, c.g, c.b, c.a});
+    };
+    auto circle = [&](engine::Vec3 centre, engine::Vec3 u, engine::Vec3 w, float r, engine::Color c) {
+        const int n = 24;
+        for (int i = 0; i < n; ++i) {
+            float a0 = 6.2831853f * float(i) / n, a1 = 6.2831853f * float(i + 1) / n;
+            line(centre + (u * std::cos(a0) + w * std::sin(a0)) * r, centre + (u * std::cos(a1) + w * std::sin(a1)) * r, c);
+        }
+    };
+    for (const engine::GizmoShape& s : recorder.capture(world)) {
+        switch (s.kind) {
+        case engine::GizmoShape::Kind::Line:
+            line(s.a, s.b, s.color);
+            break;
+        case engine::GizmoShape::Kind::WireSphere:
+        case engine::GizmoShape::Kind::Sphere:
+            circle(s.a, {1, 0, 0}, {0, 1, 0}, s.radius, s.color);
+            circle(s.a, {1, 0, 0}, {0, 0, 1}, s.radius, s.color);
+            circle(s.a, {0, 1, 0}, {0, 0, 1}, s.radius, s.color);
+            break;
+        case engine::GizmoShape::Kind::WireCube: {
+            engine::Vec3 h = s.b * 0.5f;
+            for (int i = 0; i < 8; ++i)
+                for (int axis = 0; axis < 3; ++axis) {
+                    if (i & (1 << axis)) continue;
+                    int j = i | (1 << axis);
+                    auto corner = [&](int k) {
+                        return s.a + engine::Vec3{k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z};
+                    };
+                    line(corner(i), corner(j), s.color);
+                }
+            break;
+        }
+        }
+    }
+    for (const engine::DebugLine& d : recorder.debugLines()) line(d.from, d.to, d.color);
+    scene_.drawLines(view, v);
+}
+
+bool saveScreenshot(const std::string& path, int width, int height, std::string& error) {
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL's rows run bottom up; PNG's top down.
+    std::vector<unsigned char> flipped(pixels.size());
+    size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + size_t(height - 1 - y) * row, row, flipped.data() + size_t(y) * row);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    std::filesystem::path p(path);
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), int(row))) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Paints one whole frame of the world: each camera's view by depth (the main
+// camera, the scope camera with its circular mask and crosshair, the final
+// bullet's camera), the world's text and canvases, the screen's canvases, and
+// on the debug toggles gizmos with debug lines. Dear ImGui draws the 2D parts.
+#include <memory>
+#include <string>
+
+#include "interface_painter.h"
+#include "scene_renderer.h"
+#include "textures.h"
+
+struct ImFont;
+
+namespace engine {
+class World;
+}
+
+struct PaintToggles {
+    bool gizmos = false;  // F2
+};
+
+class FramePainter {
+public:
+    FramePainter(std::string contentDir, ImFont* interfaceFont);
+
+    // Between the Dear ImGui frame's begin and end.
+    void paint(engine::World& world, int width, int height, const PaintToggles& toggles);
+
+private:
+    void drawScopeMask(const CameraView& view, int screenHeight);
+    void drawGizmos(engine::World& world, const CameraView& view);
+
+    Textures textures_;
+    SceneRenderer scene_;
+    InterfacePainter interface_;
+};
+
+// The camera is the scope's view: it sits in the game's scope-camera object.
+bool isScopeCamera(const engine::Camera& camera);
+
+// Saves the frame drawn so far (the back buffer) as a PNG; false with the reason in `error`.
+bool saveScreenshot(const std::string& path, int width, int height, std::string& error);

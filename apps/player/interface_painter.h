@@ -1,0 +1,38 @@
+#pragma once
+// Draws the interface through Dear ImGui draw lists: screen-space canvases
+// scaled from their reference resolution, world-space canvases (health bars,
+// turned to face the camera) and world text (damage numbers). Images,
+// buttons in their state's tint, value bars and text labels.
+#include <array>
+
+#include "camera_view.h"
+#include "engine/ui/button.h"  // ui_system.h holds a Ref<Button>
+#include "engine/ui/ui_system.h"
+
+struct ImDrawList;
+struct ImFont;
+class Textures;
+
+namespace engine {
+class World;
+}
+
+class InterfacePainter {
+public:
+    InterfacePainter(Textures& textures, ImFont* font) : textures_(textures), font_(font) {}
+
+    // Every screen-space canvas, lowest sort order first.
+    void drawScreenCanvases(engine::World& world, ImDrawList& list, int screenHeight);
+    // World-space canvases and world text as `view` sees them.
+    void drawWorldOverlays(engine::World& world, const CameraView& view, ImDrawList& list, int screenHeight);
+
+private:
+    // Corners in draw-list pixels: bottom left, top left, top right, bottom right.
+    using Quad = std::array<engine::Vec2, 4>;
+    void drawElement(engine::World& world, const engine::UiElement& e, const Quad& quad, float pixelsPerUnit,
+                     ImDrawList& list);
+    void drawText(const engine::Text& text, const Quad& quad, float pixelsPerUnit, ImDrawList& list);
+
+    Textures& textures_;
+    ImFont* font_;
+};

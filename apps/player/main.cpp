@@ -1,0 +1,95 @@
+// longshot: the game in a window.
+//
+//   longshot [--fullscreen] [--scene NAME] [--content DIR] [--prefs FILE|:memory:] [--seed N]
+//   longshot --script FILE [--ads manual|threaded] [--dt SECONDS] ...   the line protocol from a file, in the window
+//   longshot --bench-frames N                                            frame times of level 1
+//
+// Without a display it says how to play headless and exits with status 1.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/preferences.h"
+#include "player.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: longshot [--fullscreen] [--window WxH] [--scene NAME] [--script FILE] [--bench-frames N]\n"
+    "                [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--ads manual|threaded]\n";
+
+int usage(const std::string& problem) {
+    std::cerr << "longshot: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+bool readSize(const std::string& v, int& w, int& h) {
+    auto x = v.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        w = std::stoi(v.substr(0, x));
+        h = std::stoi(v.substr(x + 1));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PlayerOptions options;
+    options.run.contentDir = LONGSHOT_CONTENT_DIR;
+    std::vector<std::string> runArgs;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--fullscreen") {
+            options.window.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (a == "--script" || a == "--scene" || a == "--bench-frames" || a == "--window") {
+            const char* v = value();
+            if (!v) return usage("option " + a + " needs a value");
+            if (a == "--script") options.script = v;
+            else if (a == "--scene") options.scene = v;
+            else if (a == "--window" && !readSize(v, options.window.width, options.window.height))
+                return usage(std::string("--window needs WIDTHxHEIGHT, got ") + v);
+            else if (a == "--bench-frames") {
+                try {
+                    options.benchFrames = std::stoi(v);
+                } catch (const std::exception&) {
+                    options.benchFrames = 0;
+                }
+                if (options.benchFrames < 1) return usage(std::string("--bench-frames needs a count above 0, got ") + v);
+            }
+        } else {
+            if (a == "--prefs") options.prefsGiven = true;
+            if (a == "--ads") options.adsGiven = true;
+            runArgs.push_back(a);
+        }
+    }
+    if (std::string e = parseRunOptions(runArgs, options.run); !e.empty()) return usage(e);
+    bool interactive = options.script.empty() && options.benchFrames == 0;
+    // Progress is kept for people playing; scripted and measured runs start clean.
+    if (interactive && !options.prefsGiven) options.run.prefs = engine::Preferences::defaultLocation();
+    if (!options.adsGiven) options.run.threadedAds = options.script.empty();
+
+    std::string error;
+    auto window = Window::open(options.window, error);
+    if (!window) {
+        std::cerr << "longshot: no display to open a window on (" << error
+                  << "); play without one with `longshot-headless demo`, or drive the game with `longshot-headless run`\n";
+        return 1;
+    }
+    try {
+        Player player(std::move(window), options);
+        if (!options.script.empty()) return player.runScript();
+        if (options.benchFrames > 0) return player.bench();
+        return player.play();
+    } catch (const std::exception& e) {
+        std::cerr << "longshot: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,230 @@
+#include "player.h"
+
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+
+#include "apps/headless/session.h"
+#include "audio_output.h"
+#include "engine/audio/audio_system.h"
+#include "engine/content/json_value.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/render/screen.h"
+#include "engine/scene/world.h"
+#include "engine/services/browser.h"
+#include "engine/services/haptics.h"
+#include "engine/services/system_browser_opener.h"
+#include "engine/ui/gui_system.h"
+#include "imgui_gui_backend.h"
+#include "rumble.h"
+#include "sdl_input.h"
+
+using engine::content::json;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double millisecondsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+}  // namespace
+
+Player::Player(std::unique_ptr<Window> window, PlayerOptions options)
+    : window_(std::move(window)), options_(std::move(options)) {
+    window_->drawableSize(width_, height_);
+    options_.run.screenWidth = width_;
+    options_.run.screenHeight = height_;
+    session_ = std::make_unique<Session>(options_.run);
+    engine::World& world = session_->world();
+    input_ = std::make_unique<SdlInput>(world.system<engine::Input>());
+    audio_ = std::make_unique<AudioOutput>();
+    painter_ = std::make_unique<FramePainter>(options_.run.contentDir, window_->interfaceFont());
+    if (options_.script.empty()) {
+        // Scripted runs keep the recorder, so the protocol's gui op still answers.
+        auto gui = std::make_unique<ImGuiGuiBackend>();
+        gui_ = gui.get();
+        world.system<engine::GuiSystem>().setBackend(std::move(gui));
+        if (auto rumble = Rumble::open()) world.system<engine::Haptics>().setDevice(std::move(rumble));
+        world.system<engine::Browser>().setOpener(std::make_unique<engine::SystemBrowserOpener>());
+    }
+}
+
+Player::~Player() = default;
+
+bool Player::loadScene() {
+    json request = {{"op", "load"}, {"scene", options_.scene}};
+    json reply = json::parse(session_->handle(request.dump()));
+    if (reply.value("ok", false)) return true;
+    std::cerr << "longshot: scene " << options_.scene << " not loaded: " << reply.value("error", std::string()) << "\n";
+    return false;
+}
+
+void Player::syncScreenSize() {
+    int ww = 1, wh = 1;
+    window_->drawableSize(width_, height_);
+    window_->windowSize(ww, wh);
+    session_->world().system<engine::Screen>().setSize(width_, height_);
+    input_->setSizes(width_, height_, ww, wh);
+}
+
+bool Player::pumpEvents(bool feedGame) {
+    bool open = true;
+    // The game gets no clicks that land on a debug panel's control.
+    bool overPanel = ImGui::GetCurrentContext() && (ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseAll();
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            switch (e.key.keysym.sym) {
+            case SDLK_F1:
+                if (gui_) gui_->shown = !gui_->shown;
+                break;
+            case SDLK_F2:
+                toggles_.gizmos = !toggles_.gizmos;
+                break;
+            case SDLK_F3:
+                frameOverlay_ = !frameOverlay_;
+                break;
+            case SDLK_F11:
+                window_->toggleFullscreen();
+                break;
+            default:
+                break;
+            }
+        }
+        if (!feedGame) continue;
+        if (e.type == SDL_MOUSEBUTTONDOWN && overPanel) continue;
+        input_->feed(e);
+    }
+    return open;
+}
+
+bool Player::paintFrame(const std::string& screenshot, std::string* error) {
+    syncScreenSize();
+    engine::World& world = session_->world();
+    auto started = Clock::now();
+    window_->beginGuiFrame();
+    painter_->paint(world, width_, height_, toggles_);
+    world.system<engine::GuiSystem>().runPass(world);
+    bool covering = ads_.draw(world, width_, height_);
+    if (covering && !adShowing_) input_->releaseAll();
+    adShowing_ = covering;
+    if (frameOverlay_) drawFrameTimeOverlay();
+    window_->endGuiFrame();
+    bool saved = true;
+    if (!screenshot.empty()) {
+        std::string why;
+        saved = saveScreenshot(screenshot, width_, height_, why);
+        if (!saved && error) *error = why;
+    }
+    drawTimes_.add(millisecondsSince(started));
+    return saved;
+}
+
+void Player::drawFrameTimeOverlay() {
+    ImGui::SetNextWindowPos(ImVec2(float(width_) - 10, 10), ImGuiCond_Always, ImVec2(1, 0));
+    ImGui::SetNextWindowBgAlpha(0.6f);
+    ImGui::Begin("##frame-times", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoSavedSettings);
+    double median = frameTimes_.median();
+    ImGui::Text("frame %.1f ms (%.0f fps), 99%%: %.1f ms", median, median > 0 ? 1000.0 / median : 0.0,
+                frameTimes_.percentile(0.99));
+    ImGui::Text("drawing %.1f ms, 99%%: %.1f ms", drawTimes_.median(), drawTimes_.percentile(0.99));
+    ImGui::Text("%d x %d", width_, height_);
+    ImGui::End();
+}
+
+int Player::play() {
+    if (!loadScene()) return 1;
+    engine::World& world = session_->world();
+    auto last = Clock::now();
+    while (!session_->quitRequested()) {
+        auto frameStart = Clock::now();
+        if (!pumpEvents(!adShowing_)) break;
+        double dt = std::chrono::duration<double>(frameStart - last).count();
+        last = frameStart;
+        syncScreenSize();
+        world.step(float(std::min(dt, 0.25)));
+        audio_->update(world.system<engine::AudioSystem>().voices(), world.clock().unscaledTime);
+        paintFrame();
+        window_->swap();
+        frameTimes_.add(millisecondsSince(frameStart));
+    }
+    return 0;
+}
+
+std::string Player::screenshotOp(const std::string& line, bool& handled) {
+    handled = false;
+    json request = json::parse(line, nullptr, false);
+    if (!request.is_object() || request.value("op", json()) != "screenshot") return {};
+    handled = true;
+    if (!request.contains("path") || !request["path"].is_string() || request["path"].get<std::string>().empty())
+        return json{{"ok", false}, {"error", "'path' must be a file name"}}.dump();
+    std::string path = request["path"].get<std::string>();
+    std::string error;
+    if (!paintFrame(path, &error)) return json{{"ok", false}, {"error", error}}.dump();
+    return json{{"ok", true}, {"path", path}, {"width", width_}, {"height", height_}}.dump();
+}
+
+int Player::runScript() {
+    std::ifstream in(options_.script);
+    if (!in) {
+        std::cerr << "longshot: cannot read script " << options_.script << "\n";
+        return 2;
+    }
+    engine::World& world = session_->world();
+    std::string line;
+    int number = 0, failures = 0;
+    while (!session_->quitRequested() && std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+        if (!pumpEvents(false)) break;
+        bool handled = false;
+        std::string reply = screenshotOp(line, handled);
+        if (!handled) {
+            reply = session_->handle(line);
+            paintFrame();
+        }
+        window_->swap();
+        audio_->update(world.system<engine::AudioSystem>().voices(), world.clock().unscaledTime);
+        std::cout << reply << "\n" << std::flush;
+        json parsed = json::parse(reply, nullptr, false);
+        if (!parsed.is_object() || !parsed.value("ok", false)) {
+            ++failures;
+            std::cerr << options_.script << ":" << number << ": " << parsed.value("error", std::string("failed")) << "\n";
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int Player::bench() {
+    if (!loadScene()) return 1;
+    window_->setVsync(false);
+    engine::World& world = session_->world();
+    FrameTimes frames, drawing;
+    for (int i = 0; i < options_.benchFrames; ++i) {
+        auto frameStart = Clock::now();
+        if (!pumpEvents(false)) break;
+        world.step(options_.run.dt);
+        auto drawStart = Clock::now();
+        paintFrame();
+        // The software renderer works behind the calls: wait for it, so the time is the drawing's.
+        glFinish();
+        drawing.add(millisecondsSince(drawStart));
+        window_->swap();
+        frames.add(millisecondsSince(frameStart));
+    }
+    std::cout << "frames: " << frames.count() << " at " << width_ << "x" << height_ << "\n";
+    std::printf("drawing: median %.2f ms, 99th percentile %.2f ms\n", drawing.median(), drawing.percentile(0.99));
+    std::printf("whole frame: median %.2f ms, 99th percentile %.2f ms\n", frames.median(), frames.percentile(0.99));
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The windowed front end around one protocol session's world: interactive
+// play with the real frame time, scripted runs of the line protocol with
+// screenshots, and frame-time measurement.
+#include <memory>
+#include <string>
+
+#include "ad_overlay.h"
+#include "apps/headless/options.h"
+#include "frame_painter.h"
+#include "frame_times.h"
+#include "window.h"
+
+class AudioOutput;
+class ImGuiGuiBackend;
+class SdlInput;
+class Session;
+
+struct PlayerOptions {
+    RunOptions run;
+    bool prefsGiven = false;
+    bool adsGiven = false;
+    WindowOptions window;
+    std::string scene = "SampleScene";
+    std::string script;   // --script FILE
+    int benchFrames = 0;  // --bench-frames N
+};
+
+class Player {
+public:
+    Player(std::unique_ptr<Window> window, PlayerOptions options);
+    ~Player();
+
+    // Each returns the process's exit code.
+    int play();
+    int runScript();
+    int bench();
+
+private:
+    bool loadScene();
+    // Handles window events; false once the window is closed. Input reaches
+    // the game only when `feedGame` is set.
+    bool pumpEvents(bool feedGame);
+    void syncScreenSize();
+    // One painted frame; `screenshot` non-empty saves it there first.
+    bool paintFrame(const std::string& screenshot = {}, std::string* error = nullptr);
+    void drawFrameTimeOverlay();
+    std::string screenshotOp(const std::string& line, bool& handled);
+
+    std::unique_ptr<Window> window_;
+    PlayerOptions options_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<FramePainter> painter_;
+    ImGuiGuiBackend* gui_ = nullptr;  // owned by the world's GuiSystem; null in scripted runs
+    AdOverlay ads_;
+    bool adShowing_ = false;
+    PaintToggles toggles_;
+    bool frameOverlay_ = false;
+    FrameTimes frameTimes_{240};
+    FrameTimes drawTimes_{240};
+    int width_ = 1, height_ = 1;
+};

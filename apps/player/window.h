@@ -1,0 +1,47 @@
+#pragma once
+// The game's window: SDL with an OpenGL 3.3 core context and Dear ImGui on
+// top of it (its SDL and OpenGL backends).
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+struct ImFont;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+};
+
+class Window {
+public:
+    // Null with the reason in `error` when there is no display or no OpenGL 3.3.
+    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* sdl() const { return window_; }
+    // The drawable area in pixels, and the window in SDL's mouse units.
+    void drawableSize(int& width, int& height) const;
+    void windowSize(int& width, int& height) const;
+    void setVsync(bool on);
+    void toggleFullscreen();
+
+    // Dear ImGui frame around the drawing: begin, then end and draw it.
+    void beginGuiFrame();
+    void endGuiFrame();
+    void swap();
+
+    // The interface font (large, drawn scaled) and the debug panels' font.
+    ImFont* interfaceFont() const { return interfaceFont_; }
+
+private:
+    Window() = default;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    ImFont* interfaceFont_ = nullptr;
+    bool imgui_ = false;
+};
