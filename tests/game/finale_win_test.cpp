@@ -12,48 +12,13 @@
 #include "game/core/ad_requests.h"
 #include "game/core/prefs_keys.h"
 #include "game/menus/game_canvas.h"
-#include "support/sniper_scene.h"
+#include "finale_scene.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Text;
-
-// The sniper scene with a win screen, its labels and a seven-field spin bar.
-struct WinScene : fixture::SniperScene {
-    WinScene() {
-        auto& s = world.scene();
-        GameObject& screen = s.createObject("Win_Screen");
-        screen.setActive(false);
-        gm->Win_Screen = &screen;
-        gm->Continue_Button = &s.createObject("Continue_Button", &screen);
-        gm->Continue_Button->setActive(false);
-        gm->Continue_Button_Wait_time = 2;
-        auto label = [&](const std::string& name, GameObject& parent) -> Text& {
-            return s.createObject(name, &parent).addComponent<Text>();
-        };
-        sniper->Match_Reward_Text = &label("Match_Reward_Text", screen);
-        sniper->HeadShot_Count_Text = &label("HeadShot_Count_Text", screen);
-        sniper->HeadShot_Reward_Text = &label("HeadShot_Reward_Text", screen);
-        sniper->Total_Reward_Text = &label("Total_Reward_Text", screen);
-        GameObject& bar = s.createObject("Spin_Bar");
-        sniper->Spin_Value_Text = &label("Spin_Value_Text", bar);
-        sniper->Spin_Button = &s.createObject("Spin_Button", &bar).transform();
-        for (int field = 0; field < 7; ++field) {
-            Text& t = label("Field " + std::to_string(field), bar);
-            sniper->Spin_Text.add(&t.transform());
-            sniper->Spin_Text_Color.add(engine::Color{0.1f * float(field), 0, 0, 1});
-        }
-        sniper->Spin_Count = 2;
-        sniper->Match_Reward = 100;
-        sniper->Headshot_Reward_Value = 20;
-        addEnemy("Enemy", {0, 0, 30}, 100);
-    }
-
-    float markerX() const { return sniper->Spin_Button->localPosition().x; }
-    std::string text(const engine::Ref<Text>& label) const { return label->text; }
-    int interstitials() { return world.system<AdRequests>().interstitialRequests; }
-};
+using finale::WinScene;
 
 TEST(WinSpinBar, TheFieldUnderTheMarkerSetsMultiplierHighlightAndReward) {
     struct Case {
