@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "apps/headless/demo.h"
 #include "engine/anim/animation_system.h"
@@ -13,6 +14,7 @@
 #include "engine/content/content.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/math/random.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
@@ -27,6 +29,7 @@
 #include "engine/services/dispatcher.h"
 #include "engine/services/haptics.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/button.h"
 #include "engine/ui/gui_system.h"
 #include "engine/ui/ui_system.h"
 #include "engine/vcam/virtual_camera_brain.h"
@@ -35,27 +38,39 @@
 #include "game/core/prefs_keys.h"
 #include "game/enemies/healthmanager.h"
 #include "game/enemies/terrorist_move.h"
+#include "game/menus/game_canvas.h"
 #include "game/sniper/camera_rotate.h"
 #include "game/sniper/scope_on_off.h"
 #include "game/sniper/swipe_cam.h"
-#include "engine/ui/button.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr float kFrame = 0.02f;
-constexpr float kLongestGame = 120;  // game seconds
-constexpr float kShotInterval = 1.2f;
+constexpr float kLongestGame = 150;  // game seconds
+constexpr float kAimSeconds = 1.2f;   // scope open, following the target, before the finger lifts
+constexpr float kAfterShot = 0.8f;
+constexpr float kBodyShotChance = 0.35f;
 
 float signedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+
+// One enemy as the bot follows it from frame to frame.
+struct Watched {
+    Terrorist_Move* move;
+    Healthmanager* health;
+    std::string name;
+    float healthBefore;
+    bool alerted = false, atAlertPoint = false, trailOn = false, dead = false;
+};
 
 struct Demo {
     World world;
     std::shared_ptr<content::Content> content;
-    int shots = 0, hits = 0, headHits = 0, kills = 0, damageTaken = 0, reloads = 0;
-    bool alerted = false, finalShot = false, failed = false;
-    std::map<const Healthmanager*, float> enemyHealth;
+    Random bot{1};  // the bot's own choices, apart from the game's random numbers
+    std::vector<Watched> enemies;
+    int shots = 0, hits = 0, headHits = 0, kills = 0, damageTaken = 0, reloads = 0, enemyShots = 0;
+    bool alerted = false, finalShot = false, failed = false, won = false;
     float playerHealth = 0;
     bool reloading = false;
 
@@ -67,16 +82,31 @@ struct Demo {
         return all.empty() ? nullptr : all.front();
     }
 
-    GameObject* livingHead() {
-        GameManager* gm = GameManager::Instance.get();
-        if (!gm) return nullptr;
-        for (auto& e : gm->Enemy) {
-            if (!e || !e->activeInHierarchy()) continue;
-            auto* h = e->getComponent<Healthmanager>();
-            if (h && h->EnemyHealth <= 0) continue;
-            for (Transform* c : e->transform().children())
-                if (c->gameObject().compareTag("Head")) return &c->gameObject();
+    // Names the level's enemies, numbering those that share a name.
+    void meetEnemies(GameManager& gm) {
+        std::map<std::string, int> count, seen;
+        for (auto& e : gm.All_Enemy)
+            if (e) ++count[e->name()];
+        for (auto& e : gm.All_Enemy) {
+            if (!e) continue;
+            auto* move = e->getComponent<Terrorist_Move>();
+            auto* health = e->getComponent<Healthmanager>();
+            if (!move || !health) continue;
+            std::string name = e->name();
+            if (count[name] > 1) name += " " + std::to_string(++seen[name]);
+            enemies.push_back({move, health, name, health->EnemyHealth});
         }
+    }
+
+    Watched* livingTarget() {
+        for (auto& e : enemies)
+            if (!e.dead && e.health->EnemyHealth > 0 && e.move->gameObject().activeInHierarchy()) return &e;
+        return nullptr;
+    }
+
+    static GameObject* part(Watched& e, const char* tag) {
+        for (Transform* c : e.move->transform().children())
+            if (c->gameObject().compareTag(tag)) return &c->gameObject();
         return nullptr;
     }
 
@@ -104,45 +134,30 @@ struct Demo {
             if (auto f = swipe->field(n)) f->set(*rig, signedAngle(euler.y));
     }
 
-    void frames(float seconds) {
+    // Runs frames; with a target, the aim follows it as it moves.
+    void frames(float seconds, GameObject* follow = nullptr) {
         for (float t = 0; t < seconds - 1e-4f; t += kFrame) {
+            if (follow && follow->activeInHierarchy()) aimAt(*follow);
             world.step(kFrame);
             watch();
         }
     }
 
     void watch() {
+        for (auto& l : log::takeCaptured())
+            if (l.level == log::Level::Error) say("error: " + l.text);
         GameManager* gm = GameManager::Instance.get();
         if (!gm) return;
-        for (auto* e : world.scene().findObjectsOfType<Terrorist_Move>(true)) {
-            if (!e->gameObject().isLive()) continue;
-            if (e->Is_Alert && !alerted) {
-                alerted = true;
-                say("alert: the enemies run to their alert points");
-            }
-        }
-        for (auto& [h, before] : enemyHealth) {
-            if (h->EnemyHealth < before) {
-                float lost = before - h->EnemyHealth;
-                ++hits;
-                bool head = lost >= 100;
-                headHits += head;
-                say(std::string("hit: ") + (head ? "head" : "body") + " of " + h->gameObject().name() + ", " +
-                    std::to_string(int(std::max(0.0f, h->EnemyHealth))) + " health left");
-                if (h->EnemyHealth <= 0) {
-                    ++kills;
-                    say("kill: " + h->gameObject().name() + " down, " + std::to_string(gm->Total_Enemy) + " left");
-                }
-                before = h->EnemyHealth;
-            }
-        }
+        for (auto& e : enemies) watchEnemy(*gm, e);
         if (Healthmanager* p = gm->Healthmanager_Script.get(); p && p->PlayerHealth < playerHealth) {
             damageTaken += int(playerHealth - p->PlayerHealth);
-            say("damage taken: " + std::to_string(int(playerHealth - p->PlayerHealth)) + ", health " + std::to_string(int(p->PlayerHealth)));
+            say("damage taken: " + std::to_string(int(playerHealth - p->PlayerHealth)) + ", player health " +
+                std::to_string(int(p->PlayerHealth)));
             playerHealth = p->PlayerHealth;
         }
         if (CameraRotate* cr = first<CameraRotate>()) {
-            if (cr->Is_Reload && !reloading) { ++reloads; say("reload"); }
+            if (cr->Is_Reload && !reloading) { ++reloads; say("reload: the magazine is empty, 2 s"); }
+            if (!cr->Is_Reload && reloading) say("reloaded: " + std::to_string(cr->Bullet) + " bullets");
             reloading = cr->Is_Reload;
         }
         if (!finalShot && world.clock().timeScale < 0.5f) {
@@ -151,26 +166,86 @@ struct Demo {
         }
         if (!failed && gm->Mission_Failed && gm->Mission_Failed->activeInHierarchy()) {
             failed = true;
-            say("mission failed");
+            say("mission failed: the failure screen opens");
+        }
+        if (!won && gm->Win_Screen && gm->Win_Screen->activeInHierarchy()) {
+            won = true;
+            say("win screen opens");
         }
     }
 
-    void shoot(GameObject& head) {
+    void watchEnemy(GameManager& gm, Watched& e) {
+        Terrorist_Move& m = *e.move;
+        if (m.Is_Alert && !e.alerted && !alerted) {
+            alerted = true;
+            say("alert: the enemies run to their alert points");
+        }
+        e.alerted = e.alerted || m.Is_Alert;
+        if (m.Is_Alert_Point && !e.atAlertPoint) say(e.name + " takes position at its alert point");
+        e.atAlertPoint = m.Is_Alert_Point;
+        bool trailOn = m.Bullet_Trail_Particle_init && m.Bullet_Trail_Particle_init->activeSelf();
+        if (trailOn && !e.trailOn && !e.dead) {
+            ++enemyShots;
+            say(e.name + (m.Gun_Id == 0 ? " fires a rocket " : " fires ") +
+                (m.shotPoint() == 1 ? "at the player" : "near the player (shot point " + std::to_string(m.shotPoint()) + ")"));
+        }
+        e.trailOn = trailOn;
+        float now = e.health->EnemyHealth;
+        if (now < e.healthBefore && !e.dead) {
+            float lost = e.healthBefore - now;
+            if (finalShot) {
+                say("the final bullet strikes " + e.name);
+            } else {
+                ++hits;
+                bool head = lost >= 100;
+                headHits += head;
+                say(std::string("hit: ") + (head ? "head" : "body") + " of " + e.name + ", " +
+                    std::to_string(int(std::max(0.0f, now))) + " health left");
+            }
+        }
+        e.healthBefore = now;
+        if (!e.dead && (now <= 0 || m.Is_death)) {
+            e.dead = true;
+            ++kills;
+            // The final bullet's kill is not counted in the enemy total.
+            say("kill: " + e.name + " down" + (finalShot ? " as a ragdoll" : ", " + std::to_string(gm.Total_Enemy) + " left"));
+        }
+    }
+
+    // What the play control does: the menu controller's play step when the
+    // scene has one, else the same switches by hand.
+    void startPlay() {
+        GameManager& gm = *GameManager::Instance;
+        if (Game_Canvas* menus = first<Game_Canvas>()) {
+            menus->Play_Area_On();
+        } else {
+            if (gm.Swipe_Cam_) gm.Swipe_Cam_->setEnabled(true);
+            if (gm.Play_Area_Canvas) gm.Play_Area_Canvas->setActive(true);
+            if (gm.Main_Button_Canvas) gm.Main_Button_Canvas->setActive(true);
+        }
+        say("play: swipe aiming on, the scope control shown");
+    }
+
+    // Opens the scope, follows the target for a moment, lifts the finger.
+    void shoot(Watched& enemy, GameObject& target) {
         auto& input = world.system<Input>();
         auto& screen = world.system<Screen>();
         Vec2 centre{float(screen.width) / 2, float(screen.height) / 2};
-        aimAt(head);
+        aimAt(target);
         if (ScopeONOFF* scope = first<ScopeONOFF>()) scope->ScopeOpen();
-        frames(0.4f);
-        aimAt(head);
+        frames(kAimSeconds, &target);
+        if (!GameManager::Instance->Is_Scope_On || !target.activeInHierarchy()) return;
         input.touchDown(0, centre);
-        frames(kFrame);
-        aimAt(head);
+        frames(kFrame, &target);
+        aimAt(target);
         input.touchUp(0, centre);
         ++shots;
-        say("shot at " + head.transform().parent()->gameObject().name() + "'s head");
-        frames(0.2f);
-        if (ScopeONOFF* scope = first<ScopeONOFF>()) scope->ScopeClose();
+        say("shot at " + enemy.name + "'s " + (target.compareTag("Head") ? "head" : "body"));
+        frames(kAfterShot);
+    }
+
+    bool over(const GameManager& gm) const {
+        return failed || finalShot || gm.Total_Enemy <= 0 || (gm.Healthmanager_Script && gm.Healthmanager_Script->PlayerHealth <= 0);
     }
 };
 
@@ -178,9 +253,11 @@ struct Demo {
 
 int runDemo(const DemoOptions& options) {
     log::setEcho(false);
+    log::takeCaptured();
     Demo d;
     World& w = d.world;
     w.random().seed(options.seed);
+    d.bot = Random(options.seed * 7919 + 1);
     w.system<Screen>().setSize(1280, 720);
     w.system<Preferences>().open(":memory:");
     w.system<Ads>().useSimulated(ads::SimulatedAdNetwork::Mode::Manual);
@@ -213,33 +290,44 @@ int runDemo(const DemoOptions& options) {
         return 1;
     }
     LevelManager* lm = d.first<LevelManager>();
-    std::printf("Longshot demo: level index %d, seed %llu, %d enemies\n", lm ? lm->Current_LVL : options.level,
+    int index = lm ? lm->Current_LVL : options.level;
+    std::printf("Longshot demo: level %d (index %d), seed %llu, %d enemies\n", index + 1, index,
                 static_cast<unsigned long long>(options.seed), gm->Total_Enemy);
-    // Play: the swipe rig takes over the camera, as the play control does.
-    if (gm->Swipe_Cam_) gm->Swipe_Cam_->setEnabled(true);
-    for (auto* h : w.scene().findObjectsOfType<Healthmanager>())
-        if (h != gm->Healthmanager_Script.get()) d.enemyHealth[h] = h->EnemyHealth;
+    d.meetEnemies(*gm);
+    for (auto& e : d.enemies)
+        std::printf("  %s: gun %d, %d path points, %d alert points, health %d\n", e.name.c_str(), e.move->Gun_Id,
+                    int(e.move->Path.size()), int(e.move->Alert_point.size()), int(e.health->EnemyHealth));
     if (gm->Healthmanager_Script) d.playerHealth = gm->Healthmanager_Script->PlayerHealth;
 
-    d.frames(1.0f);
-    float lastShot = -kShotInterval;
-    while (w.clock().time < kLongestGame) {
-        if (d.failed || gm->Total_Enemy <= 0) break;
-        GameObject* head = d.livingHead();
-        if (!head) break;
-        if (w.clock().time - lastShot >= kShotInterval && !d.reloading) {
-            d.shoot(*head);
-            lastShot = w.clock().time;
-        } else {
+    d.startPlay();
+    d.frames(1.5f);
+    while (w.clock().time < kLongestGame && !d.over(*gm)) {
+        Watched* enemy = d.livingTarget();
+        if (!enemy) break;
+        GameObject* target = Demo::part(*enemy, d.bot.value() < kBodyShotChance ? "Body" : "Head");
+        if (!target) target = Demo::part(*enemy, "Head");
+        if (d.reloading || !target) {
             d.frames(0.1f);
+            continue;
+        }
+        d.shoot(*enemy, *target);
+    }
+    // Let the final bullet land and the win screen, or the failure screen, arrive.
+    float landed = -1;
+    for (float t = 0; t < 20 && !d.failed && !d.won && (landed < 0 || t - landed < 4); t += 0.1f) {
+        d.frames(0.1f);
+        if (d.finalShot && landed < 0 && w.clock().timeScale >= 1) {
+            landed = t;
+            d.say("slow motion ends");
         }
     }
-    d.frames(d.failed ? 0.5f : 4.0f);  // let the final bullet or the failure screen arrive
 
-    std::printf("\nSummary: %s after %.1f s of game time\n",
-                gm->Total_Enemy <= 0 ? "every enemy down" : (d.failed ? "mission failed" : "time is up"), w.clock().time);
-    std::printf("  shots %d, hits %d (head %d), kills %d, enemies left %d\n", d.shots, d.hits, d.headHits, d.kills, gm->Total_Enemy);
-    std::printf("  damage taken %d, player health %d, reloads %d, final shot %s\n", d.damageTaken,
-                gm->Healthmanager_Script ? int(gm->Healthmanager_Script->PlayerHealth) : 0, d.reloads, d.finalShot ? "yes" : "no");
+    const char* outcome = d.failed ? "mission failed" : d.finalShot ? "final shot fired" : gm->Total_Enemy <= 0 ? "every enemy down" : "time is up";
+    std::printf("\nSummary: %s after %.1f s of game time\n", outcome, w.clock().time);
+    std::printf("  shots %d, hits %d (head %d), kills %d, enemies standing %d\n", d.shots, d.hits, d.headHits, d.kills,
+                int(d.enemies.size()) - d.kills);
+    std::printf("  enemy shots %d, damage taken %d, player health %d, reloads %d, final shot %s, win screen %s\n",
+                d.enemyShots, d.damageTaken, gm->Healthmanager_Script ? int(gm->Healthmanager_Script->PlayerHealth) : 0,
+                d.reloads, d.finalShot ? "yes" : "no", d.won ? "yes" : "no");
     return 0;
 }
