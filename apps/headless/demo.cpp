@@ -50,7 +50,7 @@ namespace {
 constexpr float kFrame = 0.02f;
 constexpr float kLongestGame = 150;  // game seconds
 constexpr float kAimSeconds = 1.2f;   // scope open, following the target, before the finger lifts
-constexpr float kAfterShot = 0.8f;
+constexpr float kAfterShot = 1.2f;
 constexpr float kBodyShotChance = 0.35f;
 
 float signedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
