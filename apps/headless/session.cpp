@@ -134,7 +134,7 @@ std::string Session::handle(const std::string& line) {
         json request;
         try {
             request = json::parse(line);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
             throw ProtocolError(std::string("not JSON: ") + e.what());
         }
         if (!request.is_object()) throw ProtocolError("a request is a JSON object with an \"op\"");

@@ -89,6 +89,12 @@ std::shared_ptr<SourceFile> readSource(const std::filesystem::path& root, const 
         if (auto k = what.find("syntax error"); k != std::string::npos) what = what.substr(k);
         p.message = "malformed JSON: " + what;
         throw LoadError(std::move(p));
+    } catch (const json::exception& e) {
+        // Such as a number too large for a double: well-formed text the parser cannot hold.
+        Problem p;
+        p.file = name;
+        p.message = std::string("unreadable JSON: ") + e.what();
+        throw LoadError(std::move(p));
     }
     return f;
 }

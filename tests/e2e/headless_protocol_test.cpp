@@ -186,6 +186,7 @@ TEST(HeadlessProtocol, EveryBadLineGetsAnErrorAndTheSessionGoesOn) {
         "{}",
         "{\"op\": 7}",
         "{\"op\": \"fly\"}",
+        "{\"op\": \"step\", \"frames\": 1e999}",
         "{\"op\": \"get\"}",
         "{\"op\": \"get\", \"path\": \"\"}",
         "{\"op\": \"get\", \"path\": \"Nope.x\"}",

@@ -321,6 +321,9 @@ TEST(ContentLoader, BrokenFilesFailWithTheirExactLocation) {
         {"malformed JSON",
          {{"scenes/S.json", "{\"objects\": [\n  {\"id\": \"a\",\n   \"name\": }\n]}"}},
          {Problem::Severity::Error, "scenes/S.json", 3, 12, "", "", "", "", "", ""}},
+        {"number beyond a double",
+         {{"scenes/S.json", sceneWith(hub + "\"Speed\": 1e999}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 0, 0, "", "", "", "", "", ""}},
         {"missing include",
          {{"scenes/S.json", "{\n\"include\": [\"S/none.json\"]}"}},
          {Problem::Severity::Error, "scenes/S.json", 2, 0, "/include/0", "", "", "", "", "included file 'scenes/S/none.json' not found"}},
@@ -357,7 +360,7 @@ TEST(ContentLoader, BrokenFilesFailWithTheirExactLocation) {
             EXPECT_EQ(p.component, x.component);
             EXPECT_EQ(p.field, x.field);
             if (!x.message.empty()) EXPECT_EQ(p.message, x.message);
-            else EXPECT_NE(p.message.find("malformed JSON"), std::string::npos) << p.message;
+            else EXPECT_NE(p.message.find(" JSON: "), std::string::npos) << p.message;
         }
         // Nothing half-built stays behind.
         EXPECT_TRUE(world.scene().objects().empty());
