@@ -1,0 +1,212 @@
+// `longshot --script` in a real window under Xvfb: SampleScene's play area and
+// scope view as saved screenshots, checked against what the scene says: the
+// level's sky gradient, the scope's dark mask around a clear centre, and the
+// open-scope control drawn where its rect transform puts it.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/content/content.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/prefs/preferences.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/screen.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/layout.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+const std::string kPlayArea = "Play_UI/Play_Area_Canvas";
+const std::string kScopeButton = kPlayArea + "/Main_Button_Canvas/Main_Button_Canvas_Button/Scope_Open_Button";
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool ok() const { return width > 0; }
+    // Channels 0..1 at a pixel, y down from the top.
+    engine::Color at(int x, int y) const {
+        const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+};
+
+Picture readPng(const fs::path& file) {
+    Picture pic;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &pic.width, &pic.height, &channels, 3);
+    if (!data) return {};
+    pic.rgb.assign(data, data + size_t(pic.width) * pic.height * 3);
+    stbi_image_free(data);
+    return pic;
+}
+
+float luminance(engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float difference(engine::Color a, engine::Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+bool haveProgram(const char* name) {
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// The same scene, built in this process by the engine alone: where the camera
+// looks, the sky the level set, and where the layout puts the controls.
+struct SceneFacts {
+    engine::World world;
+    SceneFacts() {
+        engine::log::setEcho(false);
+        world.system<engine::Screen>().setSize(kWidth, kHeight);
+        world.system<engine::Preferences>().open(":memory:");
+        auto content = std::make_shared<engine::content::Content>(LONGSHOT_CONTENT_DIR);
+        content->install(world);
+        keep = content;
+        world.loadSceneNow("SampleScene");
+        world.run(2, 1.0f / 60);
+    }
+    std::shared_ptr<engine::content::Content> keep;
+};
+
+// Runs the player on a script; the replies, one per line.
+std::vector<json> runPlayer(const std::vector<json>& script, const fs::path& dir) {
+    fs::path file = dir / "script.txt";
+    {
+        std::ofstream out(file);
+        for (const json& line : script) out << line.dump() << "\n";
+    }
+    std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x720x24' \"" +
+                          std::string(LONGSHOT_BIN_DIR) + "/longshot\" --window 1280x720 --script \"" + file.string() +
+                          "\" 2> \"" + (dir / "stderr.txt").string() + "\"";
+    std::vector<json> replies;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[1 << 16];
+        while (fgets(buffer, sizeof buffer, pipe)) replies.push_back(json::parse(buffer, nullptr, false));
+        pclose(pipe);
+    }
+    return replies;
+}
+
+class PlayerScreenshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveProgram("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs xvfb)";
+        if (!fs::exists(fs::path(LONGSHOT_BIN_DIR) / "longshot"))
+            GTEST_SKIP() << "the windowed player is not built (LONGSHOT_PLAYER=OFF)";
+    }
+};
+
+TEST_F(PlayerScreenshots, PlayAreaAndScopeViewAreDrawnAsTheSceneSays) {
+    fs::path dir = fs::temp_directory_path() / ("longshot_player_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path play = dir / "play.png", scope = dir / "scope.png";
+    auto set = [](const std::string& path, json v) { return json{{"op", "set"}, {"path", path}, {"value", v}}; };
+    auto step = [](int n) { return json{{"op", "step"}, {"frames", n}}; };
+    std::vector<json> script = {
+        {{"op", "load"}, {"scene", "SampleScene"}},
+        step(2),
+        // The play control where the menus have one; the same switches by hand where not.
+        {{"op", "click"}, {"object", "Play_UI/Main_Screen/Main_Screen_BG/Play_Button"}},
+        set("@Swipe_Rig/Swipe_Cam.enabled", true),
+        set("@Play_UI/Main_Screen/GameObject.active", false),
+        set("@" + kPlayArea + "/GameObject.active", true),
+        set("@" + kPlayArea + "/Main_Button_Canvas/GameObject.active", true),
+        // The level's target panels have no rect transforms yet, so they would
+        // cover the whole screen; they are not what this test looks at.
+        set("@" + kPlayArea + "/Play Target Cover 1/GameObject.active", false),
+        set("@" + kPlayArea + "/Play Target Cover 2/GameObject.active", false),
+        set("@" + kPlayArea + "/Play Target Cover 3/GameObject.active", false),
+        step(1),
+        {{"op", "screenshot"}, {"path", play.string()}},
+        {{"op", "click"}, {"object", kScopeButton}},
+        step(40),
+        {{"op", "screenshot"}, {"path", scope.string()}},
+        {{"op", "quit"}},
+    };
+    std::vector<json> replies = runPlayer(script, dir);
+    std::ifstream errors(dir / "stderr.txt");
+    std::string stderrText((std::istreambuf_iterator<char>(errors)), {});
+    ASSERT_EQ(replies.size(), script.size()) << stderrText;
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (i == 2) continue;  // the play control, absent while the menus are not in the scene
+        EXPECT_TRUE(replies[i].value("ok", false)) << script[i].dump() << " -> " << replies[i].dump();
+    }
+
+    Picture shot = readPng(play);
+    ASSERT_TRUE(shot.ok()) << "no play-area screenshot";
+    ASSERT_EQ(shot.width, kWidth);
+    ASSERT_EQ(shot.height, kHeight);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < kHeight; y += 8)
+        for (int x = 0; x < kWidth; x += 8) {
+            engine::Color c = shot.at(x, y);
+            colours.insert(uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255));
+        }
+    EXPECT_GT(colours.size(), 100u) << "the play area looks blank";
+
+    SceneFacts facts;
+    auto& env = facts.world.system<engine::RenderSettings>();
+    ASSERT_TRUE(env.skybox) << "the level sets a sky material";
+    engine::Camera* main = engine::Camera::main(facts.world);
+    ASSERT_NE(main, nullptr);
+    // High in the view, clear of the top bar's labels: only sky there.
+    for (auto [x, y] : {std::pair{200, 110}, std::pair{900, 130}, std::pair{640, 200}}) {
+        engine::Ray ray = main->screenPointToRay({float(x), float(kHeight - 1 - y)});
+        engine::Color expected = env.skybox->skyColorAt(ray.direction.y);
+        EXPECT_LT(difference(shot.at(x, y), expected), 0.04f) << "sky at " << x << "," << y;
+    }
+
+    // The open-scope control, a dark see-through square, where the layout puts it.
+    engine::GameObject* area = facts.world.scene().findIncludingInactive(kPlayArea);
+    ASSERT_NE(area, nullptr);
+    area->setActive(true);
+    engine::GameObject* buttons = facts.world.scene().findIncludingInactive(kPlayArea + "/Main_Button_Canvas");
+    ASSERT_NE(buttons, nullptr);
+    buttons->setActive(true);
+    engine::GameObject* button = facts.world.scene().findIncludingInactive(kScopeButton);
+    ASSERT_NE(button, nullptr);
+    auto rect = engine::elementRect(*button, {float(kWidth), float(kHeight)});
+    ASSERT_TRUE(rect.has_value());
+    engine::Rect r = rect->bounds();
+    auto pixelAt = [&](float fx, float fy) {  // fractions of the rect, from its bottom left
+        int x = int(r.x + r.width * fx), y = kHeight - 1 - int(r.y + r.height * fy);
+        return shot.at(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+    };
+    for (auto [fx, fy] : {std::pair{0.1f, 0.1f}, std::pair{0.9f, 0.1f}, std::pair{0.1f, 0.9f}, std::pair{0.9f, 0.9f}}) {
+        engine::Color inside = pixelAt(fx, fy);
+        engine::Color outside = pixelAt(fx < 0.5f ? -0.15f : 1.15f, fy);
+        EXPECT_LT(luminance(inside), 0.35f) << "inside the control at " << fx << "," << fy;
+        EXPECT_GT(luminance(outside) - luminance(inside), 0.1f) << "beside the control at " << fx << "," << fy;
+    }
+
+    Picture view = readPng(scope);
+    ASSERT_TRUE(view.ok()) << "no scope screenshot";
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{kWidth - 3, 2}, std::pair{2, kHeight - 3},
+                        std::pair{kWidth - 3, kHeight - 3}})
+        EXPECT_LT(luminance(view.at(x, y)), 0.08f) << "scope corner " << x << "," << y;
+    // Off the crosshair's lines, near the middle of the lens.
+    int cx = kWidth / 2, cy = kHeight / 2;
+    float clear = 0;
+    for (auto [dx, dy] : {std::pair{40, 40}, std::pair{-40, 40}, std::pair{40, -40}, std::pair{-40, -40}})
+        clear = std::max(clear, luminance(view.at(cx + dx, cy + dy)));
+    EXPECT_GT(clear, 0.2f) << "the scope's centre is dark";
+    fs::remove_all(dir);
+}
+
+}  // namespace
