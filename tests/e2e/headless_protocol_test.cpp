@@ -3,6 +3,7 @@
 // on; `validate` prints one line per problem and says so in its exit code.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,8 @@ const std::string kTestContent = std::string(LONGSHOT_CONTENT_DIR) + "/../tests/
 class Headless {
 public:
     explicit Headless(std::vector<std::string> args) {
+        // A child that has exited must not take the test down with a broken pipe.
+        signal(SIGPIPE, SIG_IGN);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
@@ -56,6 +59,10 @@ public:
     std::string raw(const std::string& line) {
         std::fputs((line + "\n").c_str(), to_);
         std::fflush(to_);
+        return readLine();
+    }
+    // The next output line; "" at the end.
+    std::string readLine() {
         std::string reply;
         int c;
         while ((c = std::fgetc(from_)) != EOF && c != '\n') reply.push_back(char(c));
@@ -247,7 +254,7 @@ TEST(HeadlessProtocol, TouchesAndThePointerReachTheNextFrame) {
 
 TEST(HeadlessValidate, ReportsEachProblemAndExitsWithItsVerdict) {
     Headless clean({"validate", "--content", kTestContent});
-    EXPECT_EQ(clean.raw(""), "");  // no problem lines
+    EXPECT_EQ(clean.readLine(), "");  // no problem lines
     EXPECT_EQ(clean.exitCode(), 0);
 
     fs::path dir = fs::path(testing::TempDir()) / ("longshot-validate-" + std::to_string(getpid()));
@@ -257,7 +264,7 @@ TEST(HeadlessValidate, ReportsEachProblemAndExitsWithItsVerdict) {
     std::ofstream(dir / "sounds/beep.json") << "{\"kind\": \"AudioClip\", \"duration\": -1}";
     Headless broken({"validate", "--content", dir.string()});
     std::vector<std::string> lines;
-    for (std::string l = broken.raw(""); !l.empty(); l = broken.raw("")) lines.push_back(l);
+    for (std::string l = broken.readLine(); !l.empty(); l = broken.readLine()) lines.push_back(l);
     EXPECT_EQ(broken.exitCode(), 1);
     ASSERT_GE(lines.size(), 1u);
     bool sawAsset = false;
@@ -268,7 +275,7 @@ TEST(HeadlessValidate, ReportsEachProblemAndExitsWithItsVerdict) {
 
 TEST(HeadlessValidate, ShippedContentIsClean) {
     Headless v({"validate"});
-    std::string first = v.raw("");
+    std::string first = v.readLine();
     EXPECT_EQ(first, "") << "first problem: " << first;
     EXPECT_EQ(v.exitCode(), 0);
 }
@@ -294,7 +301,7 @@ TEST(HeadlessValidate, WarnsAboutContentTheGameNeedsInAnotherShape) {
     std::ofstream(dir / "anims/dance.json") << R"({"kind": "AnimatorController", "states": [{"name": "Jig", "events": [{"time": 0.5, "operation": "Clap"}]}]})";
     Headless v({"validate", "--content", dir.string()});
     std::string all;
-    for (std::string l = v.raw(""); !l.empty(); l = v.raw("")) all += l + "\n";
+    for (std::string l = v.readLine(); !l.empty(); l = v.readLine()) all += l + "\n";
     EXPECT_EQ(v.exitCode(), 1);
     const std::vector<std::string> expected = {
         "scenes/Rules.json:5: warning: object 'lm' (Level Manager), component LevelManager, field Level_Target: level record 0, target 0: 2 path roots but 1 wait records",
