@@ -1,0 +1,266 @@
+// The first levels played through `longshot-headless run` from a fresh store:
+// patrols, the alert of the first shot, enemy fire from the alert points, the
+// mission failing under that fire, head shots down to the final shot; and the
+// demo bot playing levels 1 to 3 to their end.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using nlohmann::json;
+
+namespace {
+
+const std::string kHeadless = std::string(LONGSHOT_BIN_DIR) + "/longshot-headless";
+
+// One runner process spoken to line by line, so a test can play until
+// something happens rather than for a fixed script.
+class Runner {
+public:
+    Runner() {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+        std::vector<std::string> args = {kHeadless, "run", "--content", LONGSHOT_CONTENT_DIR};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, kHeadless.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            throw std::runtime_error("cannot start " + kHeadless);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    ~Runner() {
+        send({{"op", "quit"}});
+        fclose(to_);
+        fclose(from_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+
+    json send(const json& request) {
+        fprintf(to_, "%s\n", request.dump().c_str());
+        fflush(to_);
+        std::string line;
+        char buffer[1 << 16];
+        while (fgets(buffer, sizeof buffer, from_)) {
+            line += buffer;
+            if (line.back() == '\n') break;
+        }
+        if (line.empty()) throw std::runtime_error("the runner stopped answering at " + request.dump());
+        json reply = json::parse(line);
+        EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump();
+        return reply;
+    }
+    json get(const std::string& path) { return send({{"op", "get"}, {"path", path}})["value"]; }
+    void set(const std::string& path, json value) { send({{"op", "set"}, {"path", path}, {"value", std::move(value)}}); }
+    json frames(int n) { return send({{"op", "step"}, {"frames", n}}); }
+    json advance(double seconds) { return send({{"op", "advance"}, {"seconds", seconds}}); }
+    json find(const std::string& component) { return send({{"op", "find"}, {"component", component}})["value"]; }
+
+private:
+    pid_t pid_ = 0;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+std::string enemy(size_t k) { return "Terrorist_Move#" + std::to_string(k); }
+
+double distance(const json& a, const json& b) {
+    return std::hypot(a[0].get<double>() - b[0].get<double>(), a[1].get<double>() - b[1].get<double>(),
+                      a[2].get<double>() - b[2].get<double>());
+}
+
+std::vector<json> positionsOf(Runner& r, const json& objectPaths) {
+    std::vector<json> out;
+    for (auto& p : objectPaths) out.push_back(r.get("@" + p.get<std::string>() + "/Transform.position"));
+    return out;
+}
+
+// Level 1 from a fresh store, with play started as the play control starts it.
+size_t startLevelOne(Runner& r) {
+    r.send({{"op", "load"}, {"scene", "SampleScene"}});
+    r.frames(2);
+    if (!r.find("Game_Canvas").empty()) {
+        r.send({{"op", "call"}, {"path", "Game_Canvas"}, {"method", "Play_Area_On"}});
+    } else {
+        r.set("GameManager.Swipe_Cam_.enabled", true);
+        r.set("GameManager.Play_Area_Canvas.active", true);
+        r.set("GameManager.Main_Button_Canvas.active", true);
+    }
+    r.frames(1);
+    EXPECT_EQ(r.get("LevelManager.Current_LVL"), 0);
+    return r.find("Terrorist_Move").size();
+}
+
+void openScope(Runner& r) {
+    r.send({{"op", "click"}, {"object", "Play_UI/Play_Area_Canvas/Main_Button_Canvas/Main_Button_Canvas_Button/Scope_Open_Button"}});
+    r.frames(30);
+}
+
+// Opens the scope, aims at the part at the last moment (the enemies walk) and
+// lifts the finger; returns what the aim's ray met.
+json shoot(Runner& r, const std::string& part) {
+    openScope(r);
+    json aim = r.send({{"op", "aim"}, {"path", part}});
+    r.send({{"op", "pointer"}, {"action", "press"}});
+    r.frames(1);
+    r.send({{"op", "pointer"}, {"action", "release"}});
+    r.frames(2);
+    return aim;
+}
+
+TEST(LevelsPlay, LevelOneEnemiesPatrolTheirPathsInOrderUntilAlerted) {
+    Runner r;
+    size_t n = startLevelOne(r);
+    ASSERT_EQ(n, 2u);
+    std::vector<std::vector<json>> points(n);
+    std::vector<std::vector<int>> visits(n);
+    std::vector<std::vector<std::string>> states(n);
+    for (size_t k = 0; k < n; ++k) points[k] = positionsOf(r, r.get(enemy(k) + ".Path"));
+
+    for (int tick = 0; tick < 300; ++tick) {  // 30 s
+        r.frames(6);
+        json found = r.find("Terrorist_Move");
+        for (size_t k = 0; k < n; ++k) {
+            for (size_t p = 0; p < points[k].size(); ++p)
+                if (distance(found[k]["position"], points[k][p]) < 1e-3 && (visits[k].empty() || visits[k].back() != int(p)))
+                    visits[k].push_back(int(p));
+            std::string state = r.get(enemy(k) + ".animator.state");
+            if (states[k].empty() || states[k].back() != state) states[k].push_back(state);
+            ASSERT_FALSE(r.get(enemy(k) + ".Is_Alert").get<bool>()) << "nobody has fired yet";
+        }
+    }
+    for (size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE("enemy " + std::to_string(k));
+        // Every point in path order, then round again from the first.
+        ASSERT_GT(visits[k].size(), points[k].size()) << "the path was not walked round";
+        for (size_t v = 0; v < visits[k].size(); ++v) EXPECT_EQ(visits[k][v], int(v % points[k].size()));
+        EXPECT_NE(std::find(states[k].begin(), states[k].end(), "Walk"), states[k].end());
+        EXPECT_NE(std::find(states[k].begin(), states[k].end(), "Idle"), states[k].end());
+    }
+}
+
+TEST(LevelsPlay, TheFirstShotAlertsEveryEnemyAndEachFiresFromItsAlertPoint) {
+    Runner r;
+    size_t n = startLevelOne(r);
+    ASSERT_EQ(n, 2u);
+    std::vector<std::vector<json>> alertPoints(n);
+    for (size_t k = 0; k < n; ++k) alertPoints[k] = positionsOf(r, r.get(enemy(k) + ".Alert_point"));
+    r.advance(2);
+    r.send({{"op", "events"}, {"kind", "audio"}});
+
+    ASSERT_EQ(shoot(r, "Rifleman/Body")["tag"], "Body");  // a body hit: both enemies live on
+    for (size_t k = 0; k < n; ++k) EXPECT_TRUE(r.get(enemy(k) + ".Is_Alert").get<bool>()) << "enemy " << k;
+
+    std::vector<bool> tookPosition(n, false);
+    for (int tick = 0; tick < 100; ++tick) {  // 10 s
+        r.frames(6);
+        json found = r.find("Terrorist_Move");
+        for (size_t k = 0; k < n; ++k)
+            if (r.get(enemy(k) + ".Is_Alert_Point").get<bool>())
+                for (auto& p : alertPoints[k]) tookPosition[k] = tookPosition[k] || distance(found[k]["position"], p) < 1e-3;
+    }
+    // Each enemy's gun sounds from one of its alert points, and its trail flew.
+    json shots = r.send({{"op", "events"}, {"kind", "audio"}})["value"];
+    for (size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE("enemy " + std::to_string(k));
+        EXPECT_TRUE(tookPosition[k]);
+        bool firedThere = false;
+        for (auto& e : shots)
+            for (auto& p : alertPoints[k])
+                firedThere = firedThere || (e["clip"].get<std::string>().rfind("audio/enemies/", 0) == 0 && distance(e["position"], p) < 1e-3);
+        EXPECT_TRUE(firedThere);
+        EXPECT_FALSE(r.get(enemy(k) + ".Bullet_Trail_Particle_init").is_null());
+    }
+}
+
+TEST(LevelsPlay, EnemyFireWearsThePlayerDownUntilTheMissionFails) {
+    Runner r;
+    startLevelOne(r);
+    const std::string player = "GameManager.Healthmanager_Script.PlayerHealth";
+    shoot(r, "Rifleman/Body");
+    openScope(r);  // rifle fire hurts only a player looking through the scope
+    std::vector<double> health = {r.get(player).get<double>()};
+    for (int tick = 0; tick < 1200 && health.back() > 0; ++tick) {  // at most 300 s
+        r.advance(0.25);
+        double now = r.get(player).get<double>();
+        ASSERT_LE(now, health.back()) << "health only falls";
+        if (now < health.back()) health.push_back(now);
+    }
+    ASSERT_LE(health.back(), 0) << "the enemies never brought the player down";
+    EXPECT_GT(health.size(), 3u) << "several hits wore the player down";
+    EXPECT_FALSE(r.get("GameManager.Play_Area_Canvas.active").get<bool>());
+    EXPECT_FALSE(r.get("GameManager.Mission_Failed.active").get<bool>());
+    r.advance(3.3);
+    EXPECT_TRUE(r.get("GameManager.Mission_Failed.active").get<bool>());
+}
+
+// The last enemy's head shot is the final shot: no damage at firing, slow
+// motion, and the bullet's impact takes that enemy's health and the level's
+// total to 0 without counting the kill.
+TEST(LevelsPlay, HeadShotsOnEveryEnemyCountDownToTheFinalShot) {
+    Runner r;
+    startLevelOne(r);
+    EXPECT_EQ(r.get("GameManager.Total_Enemy"), 2);
+    EXPECT_EQ(r.get("GameManager.Terrorist_Count[0].text"), "0/2");
+
+    ASSERT_EQ(shoot(r, "Rifleman/Head")["tag"], "Head");
+    EXPECT_EQ(r.get("GameManager.Total_Enemy"), 1);
+    EXPECT_EQ(r.get("GameManager.Enemy_Total_Health"), 100.0);
+    EXPECT_EQ(r.get("GameManager.Terrorist_Count[0].text"), "1/2");
+    r.advance(1);
+
+    ASSERT_EQ(shoot(r, "Rifleman/Head")["tag"], "Head");  // the living one
+    json frame = r.frames(1);
+    EXPECT_EQ(frame["timeScale"], 0.2);
+    EXPECT_EQ(r.get("CameraRotate.Last_Enemy"), "Rifleman/Head");
+    EXPECT_EQ(r.get("CameraRotate.HeadShot_Count"), 2);
+    EXPECT_EQ(r.get("GameManager.Total_Enemy"), 1);
+    EXPECT_EQ(r.get("GameManager.Enemy_Total_Health"), 100.0) << "no damage at firing";
+
+    for (int tick = 0; tick < 100 && frame["timeScale"] != 1; ++tick) frame = r.advance(0.25);
+    EXPECT_EQ(frame["timeScale"], 1) << "the bullet never landed";
+    EXPECT_EQ(r.get("@Rifleman/Healthmanager.EnemyHealth"), 0.0);
+    EXPECT_EQ(r.get("GameManager.Enemy_Total_Health"), 0.0);
+    EXPECT_EQ(r.get("GameManager.Total_Enemy"), 1);
+}
+
+// `make play` without a display: the bot hits, kills, is shot at and ends the
+// level, on each of the first three levels.
+TEST(LevelsPlay, TheDemoBotPlaysLevelsOneToThreeToTheirEnd) {
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE("level index " + std::to_string(level));
+        std::string command = "\"" + kHeadless + "\" demo --level " + std::to_string(level) + " --content \"" +
+                              LONGSHOT_CONTENT_DIR + "\" 2>&1";
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        char buffer[4096];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        EXPECT_EQ(pclose(pipe), 0);
+        for (const char* line : {"Longshot demo: level " , "] hit: ", "] kill: ", " fires ", "Summary: "})
+            EXPECT_NE(out.find(line), std::string::npos) << "no '" << line << "' in\n" << out;
+        EXPECT_TRUE(out.find("] final shot: ") != std::string::npos || out.find("] mission failed") != std::string::npos) << out;
+    }
+}
+
+}  // namespace
