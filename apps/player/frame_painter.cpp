@@ -29,13 +29,14 @@ void FramePainter::paint(engine::World& world, int width, int height, const Pain
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    auto layers = world.system<engine::UiSystem>().layout();
     for (const CameraView& view : visibleCameras(world)) {
         scene_.draw(world, view);
         if (toggles.gizmos) drawGizmos(world, view);
-        interface_.drawWorldOverlays(world, view, list, height);
+        interface_.drawWorldOverlays(world, layers, view, list, height);
         if (isScopeCamera(*view.camera)) drawScopeMask(view, height);
     }
-    interface_.drawScreenCanvases(world, list, height);
+    interface_.drawScreenCanvases(world, layers, list, height);
 }
 
 void FramePainter::drawScopeMask(const CameraView& view, int screenHeight) {

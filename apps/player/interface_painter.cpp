@@ -39,9 +39,10 @@ void fillQuad(ImDrawList& list, const std::array<engine::Vec2, 4>& q, engine::Co
 
 }  // namespace
 
-void InterfacePainter::drawScreenCanvases(engine::World& world, ImDrawList& list, int screenHeight) {
+void InterfacePainter::drawScreenCanvases(engine::World& world, const std::vector<engine::UiCanvasLayer>& layers,
+                                          ImDrawList& list, int screenHeight) {
     auto flip = [&](engine::Vec2 p) { return engine::Vec2{p.x, float(screenHeight) - p.y}; };
-    for (const engine::UiCanvasLayer& layer : world.system<engine::UiSystem>().layout()) {
+    for (const engine::UiCanvasLayer& layer : layers) {
         if (layer.canvas->renderMode != engine::CanvasRenderMode::ScreenSpace) continue;
         for (const engine::UiElement& e : layer.elements) {
             auto c = e.rect.corners();
@@ -54,15 +55,15 @@ void InterfacePainter::drawScreenCanvases(engine::World& world, ImDrawList& list
     }
 }
 
-void InterfacePainter::drawWorldOverlays(engine::World& world, const CameraView& view, ImDrawList& list,
-                                         int screenHeight) {
+void InterfacePainter::drawWorldOverlays(engine::World& world, const std::vector<engine::UiCanvasLayer>& layers,
+                                         const CameraView& view, ImDrawList& list, int screenHeight) {
     engine::Vec3 right = view.turn * engine::Vec3::right(), up = view.turn * engine::Vec3::up();
     float focal = float(view.height) / (2 * std::tan(view.camera->fieldOfView * 3.14159265f / 360.0f));
     ImVec2 clipMin(float(view.x), float(screenHeight - view.y - view.height));
     ImVec2 clipMax(float(view.x + view.width), float(screenHeight - view.y));
     list.PushClipRect(clipMin, clipMax, true);
 
-    for (const engine::UiCanvasLayer& layer : world.system<engine::UiSystem>().layout()) {
+    for (const engine::UiCanvasLayer& layer : layers) {
         if (layer.canvas->renderMode != engine::CanvasRenderMode::WorldSpace) continue;
         const auto& t = layer.canvas->gameObject().transform();
         engine::Vec3 origin = t.position(), scale = t.lossyScale();

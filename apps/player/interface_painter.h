@@ -21,10 +21,13 @@ class InterfacePainter {
 public:
     InterfacePainter(Textures& textures, ImFont* font) : textures_(textures), font_(font) {}
 
+    // `layers`: the interface's layout this frame (UiSystem::layout).
     // Every screen-space canvas, lowest sort order first.
-    void drawScreenCanvases(engine::World& world, ImDrawList& list, int screenHeight);
+    void drawScreenCanvases(engine::World& world, const std::vector<engine::UiCanvasLayer>& layers, ImDrawList& list,
+                            int screenHeight);
     // World-space canvases and world text as `view` sees them.
-    void drawWorldOverlays(engine::World& world, const CameraView& view, ImDrawList& list, int screenHeight);
+    void drawWorldOverlays(engine::World& world, const std::vector<engine::UiCanvasLayer>& layers,
+                           const CameraView& view, ImDrawList& list, int screenHeight);
 
 private:
     // Corners in draw-list pixels: bottom left, top left, top right, bottom right.

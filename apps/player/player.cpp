@@ -226,5 +226,6 @@ int Player::bench() {
     std::cout << "frames: " << frames.count() << " at " << width_ << "x" << height_ << "\n";
     std::printf("drawing: median %.2f ms, 99th percentile %.2f ms\n", drawing.median(), drawing.percentile(0.99));
     std::printf("whole frame: median %.2f ms, 99th percentile %.2f ms\n", frames.median(), frames.percentile(0.99));
+    std::fflush(stdout);
     return 0;
 }
