@@ -119,6 +119,8 @@ SniperScene::SniperScene()
     sniper->Bullet_Count = &add<engine::Text>(make("Bullet_Count", ui_));
     sniper->Wanted_Reward_Text = &add<engine::Text>(make("Wanted_Reward_Text", ui_));
     sniper->Match_Reward = 50;
+    // The final shot starts the spin bar, which swings this marker.
+    sniper->Spin_Button = &make("Spin_Button", ui_).transform();
     sniper->Sniper_Sound = &source("Sniper_Sound", &audio);
     sniper->CarParticle = &add<engine::ParticleEffect>(make("CarParticle"));
     sniper->GroundParticle = &add<engine::ParticleEffect>(make("GroundParticle"));
