@@ -120,10 +120,7 @@ content::References& ValuePaths::references() {
 }
 
 GameObject& ValuePaths::object(const std::string& path) {
-    // Copies of one template share their paths; an active one (a living enemy
-    // rather than a dead one) wins.
-    GameObject* o = world_.scene().find(path);
-    if (!o) o = world_.scene().findIncludingInactive(path);
+    GameObject* o = world_.scene().findIncludingInactive(path);
     if (!o) throw ProtocolError("no object at path '" + path + "'");
     return *o;
 }

@@ -108,7 +108,10 @@ size_t startLevelOne(Runner& r) {
     }
     r.frames(1);
     EXPECT_EQ(r.get("LevelManager.Current_LVL"), 0);
-    return r.find("Terrorist_Move").size();
+    // Copies of one template share a name; number them so that paths tell them apart.
+    size_t n = r.find("Terrorist_Move").size();
+    for (size_t k = 0; k < n; ++k) r.set("@Rifleman/GameObject.name", "Rifleman " + std::to_string(k + 1));
+    return n;
 }
 
 void openScope(Runner& r) {
@@ -168,7 +171,7 @@ TEST(LevelsPlay, TheFirstShotAlertsEveryEnemyAndEachFiresFromItsAlertPoint) {
     r.advance(2);
     r.send({{"op", "events"}, {"kind", "audio"}});
 
-    ASSERT_EQ(shoot(r, "Rifleman/Body")["tag"], "Body");  // a body hit: both enemies live on
+    ASSERT_EQ(shoot(r, "Rifleman 1/Body")["tag"], "Body");  // a body hit: both enemies live on
     for (size_t k = 0; k < n; ++k) EXPECT_TRUE(r.get(enemy(k) + ".Is_Alert").get<bool>()) << "enemy " << k;
 
     std::vector<bool> tookPosition(n, false);
@@ -197,7 +200,7 @@ TEST(LevelsPlay, EnemyFireWearsThePlayerDownUntilTheMissionFails) {
     Runner r;
     startLevelOne(r);
     const std::string player = "GameManager.Healthmanager_Script.PlayerHealth";
-    shoot(r, "Rifleman/Body");
+    shoot(r, "Rifleman 1/Body");
     openScope(r);  // rifle fire hurts only a player looking through the scope
     std::vector<double> health = {r.get(player).get<double>()};
     for (int tick = 0; tick < 1200 && health.back() > 0; ++tick) {  // at most 300 s
@@ -223,23 +226,24 @@ TEST(LevelsPlay, HeadShotsOnEveryEnemyCountDownToTheFinalShot) {
     EXPECT_EQ(r.get("GameManager.Total_Enemy"), 2);
     EXPECT_EQ(r.get("GameManager.Terrorist_Count[0].text"), "0/2");
 
-    ASSERT_EQ(shoot(r, "Rifleman/Head")["tag"], "Head");
+    ASSERT_EQ(shoot(r, "Rifleman 1/Head")["tag"], "Head");
     EXPECT_EQ(r.get("GameManager.Total_Enemy"), 1);
     EXPECT_EQ(r.get("GameManager.Enemy_Total_Health"), 100.0);
     EXPECT_EQ(r.get("GameManager.Terrorist_Count[0].text"), "1/2");
     r.advance(1);
 
-    ASSERT_EQ(shoot(r, "Rifleman/Head")["tag"], "Head");  // the living one
+    ASSERT_EQ(shoot(r, "Rifleman 2/Head")["tag"], "Head");
     json frame = r.frames(1);
     EXPECT_EQ(frame["timeScale"], 0.2);
-    EXPECT_EQ(r.get("CameraRotate.Last_Enemy"), "Rifleman/Head");
+    EXPECT_EQ(r.get("CameraRotate.Last_Enemy"), "Rifleman 2/Head");
     EXPECT_EQ(r.get("CameraRotate.HeadShot_Count"), 2);
     EXPECT_EQ(r.get("GameManager.Total_Enemy"), 1);
     EXPECT_EQ(r.get("GameManager.Enemy_Total_Health"), 100.0) << "no damage at firing";
 
     for (int tick = 0; tick < 100 && frame["timeScale"] != 1; ++tick) frame = r.advance(0.25);
     EXPECT_EQ(frame["timeScale"], 1) << "the bullet never landed";
-    EXPECT_EQ(r.get("@Rifleman/Healthmanager.EnemyHealth"), 0.0);
+    EXPECT_EQ(r.get("@Rifleman 1/Healthmanager.EnemyHealth"), 0.0);
+    EXPECT_EQ(r.get("@Rifleman 2/Healthmanager.EnemyHealth"), 0.0);
     EXPECT_EQ(r.get("GameManager.Enemy_Total_Health"), 0.0);
     EXPECT_EQ(r.get("GameManager.Total_Enemy"), 1);
 }
