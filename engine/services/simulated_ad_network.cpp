@@ -175,8 +175,11 @@ public:
         auto core = core_.lock();
         return core && core->canShow(id_);
     }
+    // Handlers often hold the ad itself; dropping them breaks that cycle. Events
+    // are delivered through copies of the handlers, so a handler may destroy its ad.
     void destroy() override {
         if (auto core = core_.lock()) core->destroy(id_);
+        this->events = {};
     }
     std::optional<ResponseInfo> responseInfo() const override {
         auto core = core_.lock();
@@ -212,6 +215,7 @@ public:
     }
     void destroy() override {
         if (auto core = core_.lock()) core->destroy(id_);
+        events = {};
     }
     std::optional<ResponseInfo> responseInfo() const override {
         auto core = core_.lock();

@@ -216,9 +216,10 @@ TEST(FloatingNumbers, ProjectileBurstsOnceAndTheTargetStillReadsItsDamage) {
     EffectsScene s;
     GameObject& shot = s.world.scene().spawn(*s.projectileTemplate, {0, 0, 8}, engine::Quat::euler(0, 90, 0));
     shot.getComponent<engine::Rigidbody>()->setVelocity({0, 0, 20});
+    engine::Ref<GameObject> shotRef = &shot;
     s.step(20);
 
-    EXPECT_TRUE(shot.isDestroyed());
+    EXPECT_FALSE(shotRef) << "the projectile removed itself";
     auto explosions = s.named("Explosion");
     ASSERT_EQ(explosions.size(), 1u);
     EXPECT_NEAR(explosions[0]->transform().position().z, 9.4f, 0.5f);

@@ -309,20 +309,21 @@ TEST(CameraScript, ApproachesTheClampedViewpointWithoutSnapping) {
 
 TEST(Lifetimes, ObjectsRemoveThemselvesAfterTheirTime) {
     RigScene s;
-    GameObject& decal = s.world.scene().createObject("Decal");
-    decal.addComponent<DecalDestroyer>().lifeTime = 1;
-    GameObject& blast = s.world.scene().createObject("Blast");
-    blast.addComponent<DestroyAfter>().time = 0.5f;
-    GameObject& hidden = s.world.scene().createObject("Hidden");
-    hidden.addComponent<DestroyAfter>().time = 0.5f;
+    // References, not the objects: a removed object is gone from memory.
+    engine::Ref<GameObject> decal = &s.world.scene().createObject("Decal");
+    decal->addComponent<DecalDestroyer>().lifeTime = 1;
+    engine::Ref<GameObject> blast = &s.world.scene().createObject("Blast");
+    blast->addComponent<DestroyAfter>().time = 0.5f;
+    engine::Ref<GameObject> hidden = &s.world.scene().createObject("Hidden");
+    hidden->addComponent<DestroyAfter>().time = 0.5f;
     s.step();
-    hidden.setActive(false);  // a scheduled removal still comes
+    hidden->setActive(false);  // a scheduled removal still comes
     s.step(24);
-    EXPECT_FALSE(blast.isDestroyed());
+    EXPECT_TRUE(blast);
     s.step(2);
-    EXPECT_TRUE(blast.isDestroyed());
-    EXPECT_TRUE(hidden.isDestroyed());
-    EXPECT_FALSE(decal.isDestroyed());
+    EXPECT_FALSE(blast);
+    EXPECT_FALSE(hidden);
+    EXPECT_TRUE(decal);
     s.step(26);
-    EXPECT_TRUE(decal.isDestroyed());
+    EXPECT_FALSE(decal);
 }
