@@ -142,21 +142,7 @@ engine::Routine Terrorist_Move::fireStep() {
         GameManager& gm = *GameManager::Instance;
         if (playerHealth(world()).PlayerHealth > 0) gm.Game_Over = true;
         Is_Alert_Point = true;
-        if (Gun_Id == 0) {
-            RPG_Gun->setActive(true);
-            Enemy_Gun[0]->setActive(false);
-        }
-        if (Gun_Id == 4) {
-            if (!Is_Sit) {
-                triggerUnlessPlaying("Sit_Idle");
-                Is_Sit = true;
-            }
-            trigger("Fire");
-        } else if (Gun_Id == 5) {
-            Stand_Up_Fire();
-        } else {
-            trigger("Fire");
-        }
+        fireByGun();
         co_await engine::WaitForSeconds{Gun_Wait_time};
 
         // A dead player is no longer shot at; the revive alerts the enemy again.
@@ -172,6 +158,28 @@ engine::Routine Terrorist_Move::fireStep() {
 }
 
 // ---- firing ---------------------------------------------------------------
+
+// One fire step's animation by gun id; the firing animation then calls
+// Fire_Particle at each shot.
+void Terrorist_Move::fireByGun() {
+    if (Gun_Id == 0) {
+        // The rocket launcher comes out in place of gun 0.
+        RPG_Gun->setActive(true);
+        Enemy_Gun[0]->setActive(false);
+    }
+    if (Gun_Id == 4) {
+        // Gun 4 sits down once, on its first fire step.
+        if (!Is_Sit) {
+            triggerUnlessPlaying("Sit_Idle");
+            Is_Sit = true;
+        }
+        trigger("Fire");
+    } else if (Gun_Id == 5) {
+        Stand_Up_Fire();
+    } else {
+        trigger("Fire");
+    }
+}
 
 void Terrorist_Move::LookAtPlayer() {
     if (Gun_Id == 6 || Gun_Id == 7) {
@@ -204,35 +212,45 @@ void Terrorist_Move::shakeCamera() {
 void Terrorist_Move::Cam_Shake_Pos() { mainCamera(world()).transform().setLocalPosition(kCameraRestPosition); }
 
 void Terrorist_Move::Fire_Particle() {
-    GameManager& gm = *GameManager::Instance;
     if (playerHealth(world()).PlayerHealth < 0) return;
-    gm.Game_Over = true;
+    GameManager::Instance->Game_Over = true;
+    playShotSound();
+    settlePreviousShot();
+    R = world().random().range(0, kShotPoints);
+    const Vec3 aim = GameManager::Instance->Target_Player[size_t(R)]->position();
+    createImpactCopy(aim);
+    componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Fire();
+    componentOn<Gun_Data>(RPG_Gun).Fire();
+    sendTrail(aim);
+}
 
-    if (Gun_Id >= 0 && Gun_Id < kGunIds && keys::isOn(keys::Sound)) {
-        fireSound->clip = Gun_Sound.at(size_t(Gun_Id));
-        fireSound->Play();
-    }
+void Terrorist_Move::playShotSound() {
+    if (Gun_Id < 0 || Gun_Id >= kGunIds || !keys::isOn(keys::Sound)) return;
+    fireSound->clip = Gun_Sound.at(size_t(Gun_Id));
+    fireSound->Play();
+}
 
-    // The previous shot's point settles its damage now.
+// The previous shot's point settles its damage now; only the player's camera
+// carries a health holder. With the scope closed only rockets hurt.
+void Terrorist_Move::settlePreviousShot() {
+    GameManager& gm = *GameManager::Instance;
     GameObject& previous = *gm.Target_Player[size_t(R)].object();
     Healthmanager* hit = previous.getComponent<Healthmanager>();
-    if (hit && previous.activeInHierarchy()) {
-        if (gm.Is_Scope_On) {
-            hit->PlayerHealth -= float(componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Gun_Damage);
-            hit->damage_Player();
-            if (keys::isOn(keys::Vibration)) gm.Vibration();
-            if (Gun_Id == 0) shakeCamera();
-        } else if (Gun_Id == 0) {
-            shakeCamera();
-            hit->PlayerHealth -= float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage);
-            hit->damage_Player();
-        }
+    if (!hit || !previous.activeInHierarchy()) return;
+    if (gm.Is_Scope_On) {
+        hit->PlayerHealth -= float(componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Gun_Damage);
+        hit->damage_Player();
+        if (keys::isOn(keys::Vibration)) gm.Vibration();
+        if (Gun_Id == 0) shakeCamera();
+    } else if (Gun_Id == 0) {
+        shakeCamera();
+        hit->PlayerHealth -= float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage);
+        hit->damage_Player();
     }
+}
 
-    R = world().random().range(0, kShotPoints);
-    const Vec3 aim = gm.Target_Player[size_t(R)]->position();
-
-    // Each enemy creates its impact copies once, at most one per shot.
+// Each enemy creates its impact copies once, at most one per shot.
+void Terrorist_Move::createImpactCopy(Vec3 aim) {
     if (!RPG_Blast_Particle_init) {
         GameObject& blast = RPG_Blast_Particle->gameObject();
         RPG_Blast_Particle_init = &scene().spawn(blast, aim, blast.transform().rotation());
@@ -240,10 +258,11 @@ void Terrorist_Move::Fire_Particle() {
         GameObject& stone = Stone_Particle->gameObject();
         Stone_Particle_init = &scene().spawn(stone, aim, stone.transform().rotation());
     }
+}
 
-    componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Fire();
-    componentOn<Gun_Data>(RPG_Gun).Fire();
-
+// One trail copy serves every shot: created at its rest position, later
+// started from the firing gun.
+void Terrorist_Move::sendTrail(Vec3 aim) {
     if (!Bullet_Trail_Particle_init) {
         GameObject& trail = Bullet_Trail_Particle->gameObject();
         Bullet_Trail_Particle_init = &scene().spawn(trail, Bullet_Trail_Position, trail.transform().rotation());

@@ -93,6 +93,11 @@ private:
 
     engine::Routine patrolStep();
     engine::Routine fireStep();
+    void fireByGun();
+    void playShotSound();
+    void settlePreviousShot();
+    void createImpactCopy(engine::Vec3 aim);
+    void sendTrail(engine::Vec3 aim);
     void trailArrived();
     void launchRocket();
     void shakeCamera();

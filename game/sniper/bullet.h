@@ -41,7 +41,6 @@ public:
 
     bool flying() const { return Is_Check; }
     engine::Transform* target() const { return Target_T.get(); }
-    float speed() const { return Speed_C; }
 
 private:
     void strike(const engine::Collision& collision, bool head);
