@@ -154,13 +154,17 @@ void Scene::destroyNow(GameObject& root) {
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* o = *it;
         if (o->destroyed_) continue;
-        for (auto& c : o->components_) {
-            if (c->enableCalled_) deactivate(*c);
-            if (c->awoken_) c->guarded("OnDestroy", [&] { c->OnDestroy(); });
-        }
+        for (auto& c : o->components_) retire(*c);
         o->destroyed_ = true;
     }
     root.transform().setParent(nullptr, false);
+}
+
+void Scene::retire(Component& c) {
+    if (c.enableCalled_) deactivate(c);
+    if (c.awoken_) c.guarded("OnDestroy", [&] { c.OnDestroy(); });
+    // Its routine frames point at it: end them now rather than at their next step.
+    world_.scheduler().forget(c);
 }
 
 void Scene::compact() {
@@ -175,8 +179,7 @@ void Scene::flushDestroyed() {
     for (auto& w : comps) {
         auto c = w.lock();
         if (!c || !c->owner_) continue;
-        if (c->enableCalled_) deactivate(*c);
-        if (c->awoken_) c->guarded("OnDestroy", [&] { c->OnDestroy(); });
+        retire(*c);
         auto& list = c->owner_->components_;
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
     }

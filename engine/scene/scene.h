@@ -98,6 +98,8 @@ private:
     void deactivate(Component& c);
     void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
     void destroyNow(GameObject& o);
+    // Disable, OnDestroy, and its routines and delayed calls dropped.
+    void retire(Component& c);
     void compact();
     GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const;
 

@@ -12,7 +12,10 @@ World* gCurrent = nullptr;
 World::World() : scene_(std::make_unique<Scene>(*this)) { gCurrent = this; }
 
 World::~World() {
-    scene_.reset();  // components go before the systems they may use
+    // Routine frames point at their components: they go first, then the
+    // components, before the systems they may use.
+    scheduler_.clear();
+    scene_.reset();
     ordered_.clear();
     systems_.clear();
     if (gCurrent == this) gCurrent = nullptr;

@@ -38,24 +38,35 @@ RoutineId Scheduler::start(Component& c, Routine routine, std::string name, floa
     return id;
 }
 
+template <class Match>
+void Scheduler::stopWhere(Match match) {
+    for (auto it = tasks_.begin(); it != tasks_.end();) {
+        if (!match(it->first, it->second)) {
+            ++it;
+        } else if (it->second.running) {
+            it->second.stopRequested = true;
+            ++it;
+        } else {
+            it = tasks_.erase(it);
+        }
+    }
+}
+
 void Scheduler::stop(RoutineId id) {
-    // A routine that stops itself cannot have its frame destroyed while it runs.
-    if (id == running_) stopRunning_ = true;
-    else tasks_.erase(id);
+    stopWhere([id](RoutineId k, const Task&) { return k == id; });
 }
 
 void Scheduler::stopAll(const Component& c) {
-    std::erase_if(tasks_, [&](const auto& kv) {
-        if (kv.first == running_ && kv.second.key == &c) {
-            stopRunning_ = true;
-            return false;
-        }
-        return kv.second.key == &c;
-    });
+    stopWhere([&c](RoutineId, const Task& t) { return t.key == &c; });
+}
+
+void Scheduler::forget(const Component& c) {
+    stopAll(c);
+    cancelInvoke(c, nullptr);
 }
 
 void Scheduler::purgeExpired() {
-    std::erase_if(tasks_, [&](const auto& kv) { return kv.first != running_ && kv.second.owner.expired(); });
+    stopWhere([](RoutineId, const Task& t) { return t.owner.expired(); });
     std::erase_if(queue_, [](const auto& kv) { return kv.second.owner.expired(); });
 }
 
@@ -71,19 +82,15 @@ void Scheduler::step(RoutineId id, Task& task, float now) {
         tasks_.erase(id);
         return;
     }
-    RoutineId outer = std::exchange(running_, id);
-    bool outerStop = std::exchange(stopRunning_, false);
+    task.running = true;
     bool ok = owner->guarded(task.name.c_str(), [&] { task.routine.resume(); });
-    bool stopped = std::exchange(stopRunning_, outerStop);
-    running_ = outer;
-    // The step may have started other routines: look it up again.
-    auto it = tasks_.find(id);
-    if (it == tasks_.end()) return;
-    if (!ok || stopped || it->second.routine.done()) {
-        tasks_.erase(it);
+    task.running = false;
+    // Tasks live in nodes: the reference stays good while the step starts others.
+    if (!ok || task.stopRequested || task.routine.done()) {
+        tasks_.erase(id);
         return;
     }
-    queue_.emplace(Key{now + it->second.routine.waitSeconds(), nextSeq_++}, Entry{task.owner, task.key, {}, id});
+    queue_.emplace(Key{now + task.routine.waitSeconds(), nextSeq_++}, Entry{task.owner, task.key, {}, id});
 }
 
 void Scheduler::run(float now) {
@@ -114,7 +121,7 @@ void Scheduler::run(float now) {
 
 void Scheduler::clear() {
     queue_.clear();
-    tasks_.clear();
+    stopWhere([](RoutineId, const Task&) { return true; });
 }
 
 }  // namespace engine

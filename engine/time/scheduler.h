@@ -21,6 +21,8 @@ public:
     RoutineId start(Component& c, Routine routine, std::string name, float now);
     void stop(RoutineId id);
     void stopAll(const Component& c);
+    // Drops the component's routines and delayed calls (it is being destroyed).
+    void forget(const Component& c);
     int runningRoutines(const Component& c) const;
 
     // Runs every delayed call and routine step due at `now`, earliest first;
@@ -37,6 +39,10 @@ private:
         const Component* key;
         std::string name;
         Routine routine;
+        // A step of this routine is on the call stack (nested steps stack up:
+        // a routine may start another); its frame must not be destroyed now.
+        bool running = false;
+        bool stopRequested = false;
     };
     // A due entry: a delayed call (operation set) or the next step of a routine.
     struct Entry {
@@ -48,11 +54,12 @@ private:
     using Key = std::pair<float, uint64_t>;  // due time, then order of scheduling
 
     void step(RoutineId id, Task& task, float now);
+    // Ends the routines that match: at once, or when their running step returns.
+    template <class Match>
+    void stopWhere(Match match);
 
     std::map<Key, Entry> queue_;
     std::unordered_map<RoutineId, Task> tasks_;
-    RoutineId running_ = 0;  // the routine whose step is running
-    bool stopRunning_ = false;
     uint64_t nextSeq_ = 0;
     RoutineId nextId_ = 1;
 };

@@ -31,6 +31,27 @@ public:
             co_await WaitForSeconds{wait};
         }
     }
+    // Starts an inner routine whose first step deactivates this object, which
+    // stops the outer routine while its step is still on the stack.
+    Routine Outer() {
+        steps.push_back("outer");
+        StartRoutine(DeactivateSelf(), "DeactivateSelf");
+        steps.push_back("outer resumed");
+        co_await WaitForSeconds{0.1f};
+        steps.push_back("outer again");
+    }
+    Routine DeactivateSelf() {
+        gameObject().setActive(false);
+        co_await NextFrame{};
+    }
+    // Sets the flag when its frame is destroyed.
+    Routine Holding(std::shared_ptr<bool> frameGone) {
+        struct Mark {
+            std::shared_ptr<bool> flag;
+            ~Mark() { *flag = true; }
+        } mark{std::move(frameGone)};
+        co_await WaitForSeconds{1000};
+    }
     Routine Failing() {
         steps.push_back("before");
         co_await NextFrame{};
@@ -149,6 +170,38 @@ TEST_F(TimeTest, DeactivationStopsRoutinesAndARoutineMayStopItself) {
     w2.StartRoutine(w2.Patrol("s", 0.1f, 10));
     runFor(1.0f);
     EXPECT_EQ(w2.steps.size(), 2u);
+}
+
+TEST_F(TimeTest, ARoutineStoppedByTheRoutineItStartedFinishesItsStepAndEnds) {
+    GameObject& o = scene.createObject("o");
+    Walker& w = o.addComponent<Walker>();
+    w.StartRoutine(w.Outer(), "Outer");
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"outer", "outer resumed"}));
+    EXPECT_EQ(world.scheduler().runningRoutines(w), 0);
+    o.setActive(true);
+    runFor(0.5f);
+    EXPECT_EQ(w.steps.size(), 2u);
+    EXPECT_EQ(errorCount(), 0);
+}
+
+TEST_F(TimeTest, DestroyingAComponentEndsItsRoutineFramesAtOnce) {
+    struct Case {
+        const char* name;
+        bool destroyObject;
+    };
+    for (Case c : {Case{"object destroyed", true}, Case{"component destroyed", false}}) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = scene.createObject("o");
+        Walker& w = o.addComponent<Walker>();
+        auto frameGone = std::make_shared<bool>(false);
+        w.StartRoutine(w.Holding(frameGone), "Holding");
+        w.Invoke("Boom", 0.5f);
+        if (c.destroyObject) scene.destroy(o);
+        else scene.destroy(w);
+        world.step(0.1f);
+        EXPECT_TRUE(*frameGone);
+        EXPECT_EQ(world.scheduler().pendingCalls(), 0u);
+    }
 }
 
 TEST_F(TimeTest, AFailingRoutineStepIsLoggedAndEndsThatRoutine) {
