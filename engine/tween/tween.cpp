@@ -22,9 +22,10 @@ void logCallbackFailure(const TweenState& s, const char* callback, const char* w
     log::error("{} on '{}': tween {} {} failed: {}", who, object ? object->path() : std::string("?"), s.label, callback, what);
 }
 
-// Runs a callback; a failure is logged once and ends the tween.
-bool runCallback(TweenState& s, const std::function<void()>& fn, const char* callback) {
-    if (!fn) return true;
+// Runs a callback (or the write of the tween's value, which may reach game
+// code through a setter); a failure is logged once and ends the tween.
+template <class F>
+bool runGuarded(TweenState& s, F&& fn, const char* callback) {
     try {
         fn();
         return true;
@@ -35,6 +36,10 @@ bool runCallback(TweenState& s, const std::function<void()>& fn, const char* cal
     }
     s.finished = true;
     return false;
+}
+
+bool runCallback(TweenState& s, const std::function<void()>& fn, const char* callback) {
+    return !fn || runGuarded(s, fn, callback);
 }
 
 // Shows loop `loop` at linear progress t.
@@ -77,8 +82,9 @@ void advance(TweenState& s, double dt) {
             s.elapsed = std::max(0.0, s.elapsed - double(passes) * s.duration);
         }
     }
-    if (done) applyAt(s, loops - 1, 1.0f);
-    else applyAt(s, s.loopsDone, s.duration > 0 ? float(s.elapsed / s.duration) : 1.0f);
+    const int loop = done ? loops - 1 : s.loopsDone;
+    const float t = done ? 1.0f : s.duration > 0 ? float(s.elapsed / s.duration) : 1.0f;
+    if (!runGuarded(s, [&] { applyAt(s, loop, t); }, "value")) return;
 
     if (!runCallback(s, s.onUpdate, "update callback")) return;
     if (done) {
@@ -90,7 +96,8 @@ void advance(TweenState& s, double dt) {
 void complete(TweenState& s) {
     if (s.finished) return;
     const int loops = loopCount(s);
-    if (targetAlive(s)) applyAt(s, loops < 0 ? s.loopsDone : loops - 1, 1.0f);
+    if (targetAlive(s) && !runGuarded(s, [&] { applyAt(s, loops < 0 ? s.loopsDone : loops - 1, 1.0f); }, "value"))
+        return;
     s.finished = true;
     runCallback(s, s.onComplete, "completion callback");
 }

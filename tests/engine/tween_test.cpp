@@ -259,6 +259,22 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedOnceAndEndsOnlyItsTween) {
     EXPECT_EQ(other.transform().localPosition(), Vec3(0, 10, 10));
 }
 
+TEST_F(TweenTest, ThrowingValueSetterIsLoggedAndEndsItsTweenInsideTheFrame) {
+    Bar& bar = object.addComponent<Bar>();
+    auto throwing = [](float) { throw MissingReference("Slider"); };
+    Tween stepped = Tweens::floatTo(bar, [] { return 0.0f; }, throwing, 1, 1);
+    Tween killed = Tweens::floatTo(bar, [] { return 0.0f; }, throwing, 1, 1);
+    int completions = 0;
+    killed.onComplete([&] { ++completions; }).pause();
+    EXPECT_NO_THROW(advance(0.1f));
+    EXPECT_TRUE(killed.isActive());
+    EXPECT_NO_THROW(killed.kill(true));
+    EXPECT_FALSE(stepped.isActive());
+    EXPECT_FALSE(killed.isActive());
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(errorCount(), 2);
+}
+
 TEST_F(TweenTest, KillStopsWhereItIsOrCompletes) {
     GameObject& other = scene.createObject("other");
     int completions = 0;
