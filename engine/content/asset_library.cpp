@@ -67,9 +67,10 @@ Vec3 AssetSource::vec3(const std::string& key, Vec3 otherwise) const {
 }
 void AssetSource::fail(const std::string& key, const std::string& message) const { throw ValueError(message, "/" + key); }
 
+// Never destroyed, like the component registry it sits beside.
 AssetKinds& AssetKinds::instance() {
-    static AssetKinds k;
-    return k;
+    static AssetKinds* k = new AssetKinds;
+    return *k;
 }
 
 void AssetKinds::add(std::string kind, AssetReader reader) { readers_[std::move(kind)] = std::move(reader); }

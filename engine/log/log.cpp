@@ -23,9 +23,11 @@ struct Sink {
     }();
 };
 
+// Never destroyed, so a line written from another static's destructor or a
+// worker thread at exit still has somewhere to go.
 Sink& sink() {
-    static Sink s;
-    return s;
+    static Sink* s = new Sink;
+    return *s;
 }
 
 }  // namespace

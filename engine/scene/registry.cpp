@@ -24,9 +24,11 @@ const RecordInfo::Field* RecordInfo::field(std::string_view n) const {
     return nullptr;
 }
 
+// Never destroyed: statics of other files (and threads still running at exit)
+// may look types up while the program's static destructors run.
 Registry& Registry::instance() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 void Registry::insert(std::unique_ptr<TypeInfo> info) {
