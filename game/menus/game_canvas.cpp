@@ -142,6 +142,8 @@ constexpr float kFooterRaised = -70;
 constexpr float kFooterLowered = -135;
 constexpr float kFooterMoveTime = 0.1f;
 
+void noExtra(GameManager&) {}
+
 }  // namespace
 
 // One settings switch: its key (0 on, 1 off), its four display objects, the
@@ -154,62 +156,61 @@ struct Game_Canvas::Switch {
     Ref<GameObject> Game_Canvas::*onText;
     Ref<GameObject> Game_Canvas::*offText;
     int Game_Canvas::*save;
-    const char* logBeforeTurnOn;   // nullptr: no line
-    const char* logBeforeTurnOff;
-    void (*turnedOn)(GameManager&);
-    void (*turnedOff)(GameManager&);
+    const char* logBeforeTurnOn = nullptr;  // nullptr: no line
+    const char* logBeforeTurnOff = nullptr;
+    void (*turnedOn)(GameManager&) = noExtra;
+    void (*turnedOff)(GameManager&) = noExtra;
 };
 
-namespace {
-void noExtra(GameManager&) {}
-}  // namespace
-
 const Game_Canvas::Switch& Game_Canvas::vibrationSwitch() {
-    static const Game_Canvas::Switch s{keys::Vibration,          &Game_Canvas::VB_BT_On,
-                                       &Game_Canvas::VB_BT_Off,  &Game_Canvas::VB_On_Text,
-                                       &Game_Canvas::VB_Off_Text, &Game_Canvas::VB_Button_Save,
-                                       nullptr,                  nullptr,
-                                       noExtra,                  noExtra};
+    static const Switch s{
+        .key = keys::Vibration,
+        .btOn = &Game_Canvas::VB_BT_On,
+        .btOff = &Game_Canvas::VB_BT_Off,
+        .onText = &Game_Canvas::VB_On_Text,
+        .offText = &Game_Canvas::VB_Off_Text,
+        .save = &Game_Canvas::VB_Button_Save,
+    };
     return s;
 }
 
 const Game_Canvas::Switch& Game_Canvas::soundSwitch() {
-    static const Game_Canvas::Switch s{
-        keys::Sound,
-        &Game_Canvas::Sound_BT_On,
-        &Game_Canvas::Sound_BT_Off,
-        &Game_Canvas::Sound_On_Text,
-        &Game_Canvas::Sound_Off_Text,
-        &Game_Canvas::S_Button_Save,
-        " Sound Play",
-        "Stop Sound",
-        [](GameManager& gm) { show(gm.BG_Sound); },
-        [](GameManager& gm) { hide(gm.BG_Sound); },
+    static const Switch s{
+        .key = keys::Sound,
+        .btOn = &Game_Canvas::Sound_BT_On,
+        .btOff = &Game_Canvas::Sound_BT_Off,
+        .onText = &Game_Canvas::Sound_On_Text,
+        .offText = &Game_Canvas::Sound_Off_Text,
+        .save = &Game_Canvas::S_Button_Save,
+        .logBeforeTurnOn = " Sound Play",
+        .logBeforeTurnOff = "Stop Sound",
+        .turnedOn = [](GameManager& gm) { show(gm.BG_Sound); },
+        .turnedOff = [](GameManager& gm) { hide(gm.BG_Sound); },
     };
     return s;
 }
 
 const Game_Canvas::Switch& Game_Canvas::musicSwitch() {
-    static const Game_Canvas::Switch s{
-        keys::BG_Music,
-        &Game_Canvas::Music_BT_On,
-        &Game_Canvas::Music_BT_Off,
-        &Game_Canvas::Music_On_Text,
-        &Game_Canvas::Music_Off_Text,
-        &Game_Canvas::M_Button_Save,
-        nullptr,
-        nullptr,
-        [](GameManager& gm) {
-            engine::log::info("Play");
-            show(gm.BG_Music_Main_Screen);
-            show(gm.BG_Music_Play_Area);
-            gm.Music_Play();
-        },
-        [](GameManager& gm) {
-            engine::log::info("Stop");
-            hide(gm.BG_Music_Main_Screen);
-            hide(gm.BG_Music_Play_Area);
-        },
+    static const Switch s{
+        .key = keys::BG_Music,
+        .btOn = &Game_Canvas::Music_BT_On,
+        .btOff = &Game_Canvas::Music_BT_Off,
+        .onText = &Game_Canvas::Music_On_Text,
+        .offText = &Game_Canvas::Music_Off_Text,
+        .save = &Game_Canvas::M_Button_Save,
+        .turnedOn =
+            [](GameManager& gm) {
+                engine::log::info("Play");
+                show(gm.BG_Music_Main_Screen);
+                show(gm.BG_Music_Play_Area);
+                gm.Music_Play();
+            },
+        .turnedOff =
+            [](GameManager& gm) {
+                engine::log::info("Stop");
+                hide(gm.BG_Music_Main_Screen);
+                hide(gm.BG_Music_Play_Area);
+            },
     };
     return s;
 }
@@ -252,22 +253,17 @@ void Game_Canvas::showSwitch(const Switch& s, int value, bool hideOthers) {
 }
 
 // The first click sounds while the switch's old state allows it, the second
-// while its new one does (for the sound switch the two differ).
+// while its new one does (for the sound switch the two differ). A value other
+// than 0 or 1 gets the first click alone.
 void Game_Canvas::toggle(const Switch& s) {
     GameManager& gm = manager();
     gm.Sound_Play();
-    int value = keys::read(s.key);
-    if (value == 1) {
-        if (s.logBeforeTurnOn) engine::log::info(s.logBeforeTurnOn);
-        keys::write(s.key, 0);
-        showSwitch(s, 0, true);
-        s.turnedOn(gm);
-        gm.Sound_Play();
-    } else if (value == 0) {
-        if (s.logBeforeTurnOff) engine::log::info(s.logBeforeTurnOff);
-        keys::write(s.key, 1);
-        showSwitch(s, 1, true);
-        s.turnedOff(gm);
+    const int before = keys::read(s.key);
+    if (before == 0 || before == 1) {
+        const bool turnOn = before == 1;
+        if (const char* line = turnOn ? s.logBeforeTurnOn : s.logBeforeTurnOff) engine::log::info(line);
+        showSwitch(s, keys::toggle(s.key), true);
+        (turnOn ? s.turnedOn : s.turnedOff)(gm);
         gm.Sound_Play();
     }
     this->*(s.save) = keys::read(s.key);
