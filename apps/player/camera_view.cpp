@@ -15,6 +15,10 @@ CameraView viewOf(engine::Camera& camera) {
     v.y = int(std::lround(pos.y));
     v.width = std::max(1, int(std::lround(size.x)));
     v.height = std::max(1, int(std::lround(size.y)));
+    v.shownX = v.x;
+    v.shownY = v.y;
+    v.shownWidth = v.width;
+    v.shownHeight = v.height;
     v.view = Mat4::view(v.eye, v.turn);
     v.projection = Mat4::perspective(camera.fieldOfView, float(v.width) / float(v.height), camera.nearClip,
                                      camera.farClip);

@@ -30,24 +30,44 @@ void FramePainter::paint(engine::World& world, int width, int height, const Pain
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     auto layers = world.system<engine::UiSystem>().layout();
-    for (const CameraView& view : visibleCameras(world)) {
+    for (CameraView& view : visibleCameras(world)) {
+        bool scope = isScopeCamera(*view.camera);
+        // Through the scope only the lens shows the world: nothing is drawn beyond the square around it.
+        if (scope) narrowToLens(view);
         scene_.draw(world, view);
         if (toggles.gizmos) drawGizmos(world, view);
         interface_.drawWorldOverlays(world, layers, view, list, height);
-        if (isScopeCamera(*view.camera)) drawScopeMask(view, height);
+        if (scope) drawScopeMask(view, height);
     }
     interface_.drawScreenCanvases(world, layers, list, height);
+}
+
+namespace {
+
+// The lens: a circle in the middle of the view, a little inside its shorter side.
+constexpr float kLensRadius = 0.47f;
+
+}  // namespace
+
+void FramePainter::narrowToLens(CameraView& view) {
+    int side = std::min(view.width, view.height);
+    view.shownX = view.x + (view.width - side) / 2;
+    view.shownY = view.y + (view.height - side) / 2;
+    view.shownWidth = view.shownHeight = side;
 }
 
 void FramePainter::drawScopeMask(const CameraView& view, int screenHeight) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     float w = float(view.width), h = float(view.height);
     ImVec2 centre(float(view.x) + w * 0.5f, float(screenHeight - view.y) - h * 0.5f);
-    float radius = std::min(w, h) * 0.47f;
-    float reach = std::sqrt(w * w + h * h) * 0.5f + 2;
-    // Black from the lens's rim out past the corners: one thick ring.
-    float thickness = reach - radius;
+    float radius = std::min(w, h) * kLensRadius;
+    // Black from the lens's rim out to the corners of the square drawn around it
+    // (outside it the frame was cleared black): one thick ring, clipped to the square.
+    float half = float(view.shownWidth) * 0.5f;
+    float thickness = half * std::sqrt(2.0f) + 2 - radius;
+    list.PushClipRect(ImVec2(centre.x - half, centre.y - half), ImVec2(centre.x + half, centre.y + half), true);
     list.AddCircle(centre, radius + thickness * 0.5f, IM_COL32(0, 0, 0, 255), 128, thickness + 2);
+    list.PopClipRect();
     list.AddCircle(centre, radius, IM_COL32(10, 10, 10, 255), 128, 6);
     ImU32 line = IM_COL32(0, 0, 0, 230);
     float gap = radius * 0.04f;

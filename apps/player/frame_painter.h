@@ -28,6 +28,7 @@ public:
     void paint(engine::World& world, int width, int height, const PaintToggles& toggles);
 
 private:
+    static void narrowToLens(CameraView& view);
     void drawScopeMask(const CameraView& view, int screenHeight);
     void drawGizmos(engine::World& world, const CameraView& view);
 

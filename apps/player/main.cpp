@@ -2,7 +2,7 @@
 //
 //   longshot [--fullscreen] [--scene NAME] [--content DIR] [--prefs FILE|:memory:] [--seed N]
 //   longshot --script FILE [--ads manual|threaded] [--dt SECONDS] ...   the line protocol from a file, in the window
-//   longshot --bench-frames N                                            frame times of level 1
+//   longshot --bench-frames N [--script FILE]                            frame times of level 1, after the script
 //
 // Without a display it says how to play headless and exits with status 1.
 #include <iostream>
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     }
     try {
         Player player(std::move(window), options);
-        if (!options.script.empty()) return player.runScript();
         if (options.benchFrames > 0) return player.bench();
+        if (!options.script.empty()) return player.runScript();
         return player.play();
     } catch (const std::exception& e) {
         std::cerr << "longshot: " << e.what() << "\n";

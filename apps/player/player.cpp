@@ -207,7 +207,8 @@ int Player::runScript() {
 }
 
 int Player::bench() {
-    if (!loadScene()) return 1;
+    // A script first sets the scene up (pressing play, opening the scope); else level 1 as it loads.
+    if (!options_.script.empty() ? runScript() != 0 : !loadScene()) return 1;
     window_->setVsync(false);
     engine::World& world = session_->world();
     FrameTimes frames, drawing;

@@ -11,93 +11,100 @@
 #include "engine/render/particles.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "frustum.h"
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
+// Lighting per vertex: the software renderer pays for every fragment, and
+// the level's meshes are flat-faced, so per-pixel lighting would look the same.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
-uniform mat3 uTurn;
-uniform vec3 uInverseScale;
-out vec3 vWorld;
-out vec3 vNormal;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uTurn * (aNormal * uInverseScale);
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// Fog as the level sets it: how much of the fog colour covers a point.
-const char* kFogFunction = R"(
-uniform int uFogMode;  // -1 off, 0 linear, 1 exponential, 2 exponential squared
-uniform vec3 uFogColor;
-uniform vec3 uFogParameters;  // start, end, density
+uniform mat3 uNormalTurn;
 uniform vec3 uEye;
-vec3 fogged(vec3 colour, vec3 world) {
-    if (uFogMode < 0) return colour;
-    float d = distance(world, uEye);
-    float visible = 1.0;
-    if (uFogMode == 0) {
-        float span = uFogParameters.y - uFogParameters.x;
-        visible = span <= 0.0 ? (d >= uFogParameters.y ? 0.0 : 1.0) : (uFogParameters.y - d) / span;
-    } else if (uFogMode == 1) {
-        visible = exp(-uFogParameters.z * d);
-    } else {
-        float k = uFogParameters.z * d;
-        visible = exp(-k * k);
-    }
-    return mix(uFogColor, colour, clamp(visible, 0.0, 1.0));
-}
-)";
-
-const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDirection[4];
 uniform vec3 uLightColor[4];
-out vec4 fragColor;
+out vec4 vColor;
+out vec3 vFromEye;
 void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 colour = uColor.rgb;
     if (uLit != 0) {
-        vec3 n = normalize(vNormal);
+        vec3 n = normalize(uNormalTurn * aNormal);
         vec3 light = uAmbient;
         for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(0.0, dot(n, -uLightDirection[i]));
         colour *= light;
     }
-    fragColor = vec4(fogged(colour, vWorld), uColor.a);
+    vColor = vec4(colour, uColor.a);
+    vFromEye = world.xyz - uEye;
+    gl_Position = uViewProjection * world;
 }
 )";
 
+// Fog as the level sets it, one program per mode so no fragment branches on
+// it. FOG_MODE: 0 off, 1 linear, 2 exponential, 3 exponential squared; the
+// CPU folds the level's values into uFogScale and uFogOffset.
+const char* kFogFunction = R"(
+uniform vec3 uFogColor;
+uniform float uFogScale;
+uniform float uFogOffset;
+vec3 fogged(vec3 colour, vec3 fromEye) {
+#if FOG_MODE == 0
+    return colour;
+#else
+    float d = length(fromEye);
+#if FOG_MODE == 1
+    float visible = d * uFogScale + uFogOffset;
+#elif FOG_MODE == 2
+    float visible = exp2(-uFogScale * d);
+#else
+    float k = uFogScale * d;
+    float visible = exp2(-k * k);
+#endif
+    return mix(uFogColor, colour, clamp(visible, 0.0, 1.0));
+#endif
+}
+)";
+
+const char* kLitFragment = R"(
+in vec4 vColor;
+in vec3 vFromEye;
+out vec4 fragColor;
+void main() { fragColor = vec4(fogged(vColor.rgb, vFromEye), vColor.a); }
+)";
+
+// The view direction per corner of one screen-covering triangle; it runs
+// linearly across the screen, so only its length is left to each fragment.
+// Drawn at the far plane after the solid meshes: the depth test spares every
+// pixel they cover.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+out vec3 vDirection;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uEye;
+    // Just inside the far plane, so clipping keeps all of it.
     gl_Position = vec4(p, 0.999999, 1.0);
 }
 )";
 
 // The same gradient as Material::skyColorAt, by the view direction's height.
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
+in vec3 vDirection;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
 uniform vec4 uBottom;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - uEye);
-    float up = clamp(direction.y, -1.0, 1.0);
+    float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
     fragColor = up >= 0.0 ? mix(uHorizon, uTop, up) : mix(uHorizon, uBottom, -up);
 }
 )";
@@ -106,23 +113,26 @@ const char* kColouredVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
+uniform vec3 uEye;
+out vec3 vFromEye;
 out vec4 vColor;
 void main() {
-    vWorld = aPosition;
+    vFromEye = aPosition - uEye;
     vColor = aColor;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kColouredFragment = R"(
-in vec3 vWorld;
+in vec3 vFromEye;
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(fogged(vColor.rgb, vWorld), vColor.a); }
+void main() { fragColor = vec4(fogged(vColor.rgb, vFromEye), vColor.a); }
 )";
 
-std::string withFog(const char* body) { return std::string("#version 330 core\n") + kFogFunction + body; }
+std::string withFog(int mode, const char* body) {
+    return "#version 330 core\n#define FOG_MODE " + std::to_string(mode) + "\n" + kFogFunction + body;
+}
 
 Mat4 inverseOf(const Mat4& a);
 
@@ -142,10 +152,12 @@ float hashUnit(uint64_t seed, uint32_t index, uint32_t salt) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer()
-    : lit_(kLitVertex, withFog(kLitFragment).c_str()),
-      sky_(kSkyVertex, kSkyFragment),
-      coloured_(kColouredVertex, withFog(kColouredFragment).c_str()) {
+SceneRenderer::SceneRenderer() : sky_(kSkyVertex, kSkyFragment) {
+    std::string litVertex = std::string("#version 330 core\n") + kLitVertex;
+    for (int mode = 0; mode < kFogModes; ++mode) {
+        lit_[mode] = std::make_unique<Shader>(litVertex.c_str(), withFog(mode, kLitFragment).c_str());
+        coloured_[mode] = std::make_unique<Shader>(kColouredVertex, withFog(mode, kColouredFragment).c_str());
+    }
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -171,29 +183,43 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::draw(engine::World& world, const CameraView& view) {
     glViewport(view.x, view.y, view.width, view.height);
-    glScissor(view.x, view.y, view.width, view.height);
+    glScissor(view.shownX, view.shownY, view.shownWidth, view.shownHeight);
     glEnable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
-    switch (view.camera->clear) {
-    case engine::CameraClear::Skybox:
-        drawSky(world, view);
-        break;
-    case engine::CameraClear::SolidColor: {
+    if (view.camera->clear == engine::CameraClear::SolidColor) {
         engine::Color c = view.camera->backgroundColor;
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        break;
-    }
-    case engine::CameraClear::DepthOnly:
-        break;
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    drawMeshes(world, view);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    const Shader& lit = *lit_[fogModeOf(world)];
+    lit.use();
+    setSceneUniforms(lit, world, view);
+    collect(world, view);
+    drawMeshes(lit, solid_);
+    if (view.camera->clear == engine::CameraClear::Skybox) drawSky(world, view);
+    if (!transparent_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        lit.use();
+        drawMeshes(lit, transparent_);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
     drawParticles(world, view);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     if (++framesSinceSweep_ > 300) dropExpiredMeshes();
+}
+
+int SceneRenderer::fogModeOf(engine::World& world) {
+    auto& env = world.system<engine::RenderSettings>();
+    return env.fog ? int(env.fogMode) + 1 : 0;
 }
 
 void SceneRenderer::drawSky(engine::World& world, const CameraView& view) {
@@ -206,26 +232,47 @@ void SceneRenderer::drawSky(engine::World& world, const CameraView& view) {
     setColor(sky_.uniform("uTop"), sky.skyTop);
     setColor(sky_.uniform("uHorizon"), sky.skyHorizon);
     setColor(sky_.uniform("uBottom"), sky.skyBottom);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane, where nothing solid was drawn.
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::setFog(const Shader& shader, engine::World& world, const CameraView& view) {
     auto& env = world.system<engine::RenderSettings>();
-    glUniform1i(shader.uniform("uFogMode"), env.fog ? int(env.fogMode) : -1);
+    constexpr float kLog2e = 1.44269504f;
+    float scale = 0, offset = 1;
+    if (env.fog) switch (env.fogMode) {
+        case engine::FogMode::Linear: {
+            // visible = (end - d) / (end - start); a span of nothing is a wall at the end.
+            float span = std::max(env.fogEndDistance - env.fogStartDistance, 1e-4f);
+            scale = -1 / span;
+            offset = env.fogEndDistance / span;
+            break;
+        }
+        case engine::FogMode::Exponential:
+            scale = env.fogDensity * kLog2e;
+            break;
+        case engine::FogMode::ExponentialSquared:
+            scale = env.fogDensity * std::sqrt(kLog2e);
+            break;
+        }
     glUniform3f(shader.uniform("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b);
-    glUniform3f(shader.uniform("uFogParameters"), env.fogStartDistance, env.fogEndDistance, env.fogDensity);
+    glUniform1f(shader.uniform("uFogScale"), scale);
+    glUniform1f(shader.uniform("uFogOffset"), offset);
     glUniform3f(shader.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
 }
 
-void SceneRenderer::drawMeshes(engine::World& world, const CameraView& view) {
+void SceneRenderer::setSceneUniforms(const Shader& lit, engine::World& world, const CameraView& view) {
     auto& env = world.system<engine::RenderSettings>();
-    lit_.use();
-    setMatrix(lit_.uniform("uViewProjection"), view.viewProjection);
-    setFog(lit_, world, view);
-    glUniform3f(lit_.uniform("uAmbient"), env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
-
+    setMatrix(lit.uniform("uViewProjection"), view.viewProjection);
+    setFog(lit, world, view);
+    glUniform3f(lit.uniform("uAmbient"), env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
     float directions[12] = {}, colours[12] = {};
     int lights = 0;
     for (engine::Light* l : world.scene().findObjectsOfType<engine::Light>()) {
@@ -239,50 +286,62 @@ void SceneRenderer::drawMeshes(engine::World& world, const CameraView& view) {
         colours[lights * 3 + 2] = l->color.b * l->intensity;
         ++lights;
     }
-    glUniform1i(lit_.uniform("uLightCount"), lights);
-    glUniform3fv(lit_.uniform("uLightDirection"), 4, directions);
-    glUniform3fv(lit_.uniform("uLightColor"), 4, colours);
+    glUniform1i(lit.uniform("uLightCount"), lights);
+    glUniform3fv(lit.uniform("uLightDirection"), 4, directions);
+    glUniform3fv(lit.uniform("uLightColor"), 4, colours);
+}
 
-    GLint model = lit_.uniform("uModel"), turn = lit_.uniform("uTurn"), inverseScale = lit_.uniform("uInverseScale"),
-          colour = lit_.uniform("uColor"), litFlag = lit_.uniform("uLit");
-    std::vector<engine::MeshRenderer*> transparent;
-    auto drawOne = [&](engine::MeshRenderer& r) {
-        auto mesh = r.resolvedMesh();
-        if (!mesh || mesh->indices.empty()) return;
-        const auto& t = r.gameObject().transform();
-        engine::Vec3 s = t.lossyScale();
-        engine::Quat q = t.rotation();
-        setMatrix(model, Mat4::trs(t.position(), q, s));
-        Mat4 r4 = Mat4::rotation(q);
-        float r3[9] = {r4.at(0, 0), r4.at(1, 0), r4.at(2, 0), r4.at(0, 1), r4.at(1, 1),
-                       r4.at(2, 1), r4.at(0, 2), r4.at(1, 2), r4.at(2, 2)};
-        glUniformMatrix3fv(turn, 1, GL_FALSE, r3);
-        auto inv = [](float v) { return std::abs(v) > 1e-6f ? 1.0f / v : 0.0f; };
-        glUniform3f(inverseScale, inv(s.x), inv(s.y), inv(s.z));
-        setColor(colour, r.resolvedColor());
-        glUniform1i(litFlag, !r.material || r.material->shader == engine::MaterialShader::Lit);
-        const GpuMesh& g = upload(mesh);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-    };
+void SceneRenderer::collect(engine::World& world, const CameraView& view) {
+    solid_.clear();
+    transparent_.clear();
+    Frustum frustum(view.viewProjection);
     for (engine::MeshRenderer* r : world.scene().findObjectsOfType<engine::MeshRenderer>()) {
         if (!r->enabled()) continue;
-        if (r->resolvedColor().a < 0.999f) transparent.push_back(r);
-        else drawOne(*r);
+        auto mesh = r->resolvedMesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        const GpuMesh& g = upload(mesh);
+        const auto& t = r->gameObject().transform();
+        Placed p;
+        p.mesh = &g;
+        p.position = t.position();
+        p.turn = t.rotation();
+        p.scale = t.lossyScale();
+        p.color = r->resolvedColor();
+        p.lit = !r->material || r->material->shader == engine::MaterialShader::Lit;
+        float reach = std::max({std::abs(p.scale.x), std::abs(p.scale.y), std::abs(p.scale.z)});
+        engine::Vec3 centre = p.position + p.turn * engine::Vec3{g.centre.x * p.scale.x, g.centre.y * p.scale.y, g.centre.z * p.scale.z};
+        if (!frustum.touchesSphere(centre, g.radius * reach)) continue;
+        p.distance = (centre - view.eye).sqrMagnitude();
+        (p.color.a < 0.999f ? transparent_ : solid_).push_back(p);
     }
-    if (!transparent.empty()) {
-        // See-through meshes after the solid ones, farthest first.
-        std::sort(transparent.begin(), transparent.end(), [&](auto* a, auto* b) {
-            return (a->gameObject().transform().position() - view.eye).sqrMagnitude() >
-                   (b->gameObject().transform().position() - view.eye).sqrMagnitude();
-        });
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (auto* r : transparent) drawOne(*r);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+    // Solid meshes nearest first, so the depth test spares the shading of what
+    // they hide; see-through ones farthest first, so they blend in order.
+    std::sort(solid_.begin(), solid_.end(), [](const Placed& a, const Placed& b) { return a.distance < b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
+}
+
+void SceneRenderer::drawMeshes(const Shader& lit, const std::vector<Placed>& placed) {
+    GLint model = lit.uniform("uModel"), normalTurn = lit.uniform("uNormalTurn"), colour = lit.uniform("uColor"),
+          litFlag = lit.uniform("uLit");
+    for (const Placed& p : placed) {
+        setMatrix(model, Mat4::trs(p.position, p.turn, p.scale));
+        // Normals turn with the object and scale by the inverse of its scale.
+        Mat4 r4 = Mat4::rotation(p.turn);
+        auto inv = [](float v) { return std::abs(v) > 1e-6f ? 1.0f / v : 0.0f; };
+        float is[3] = {inv(p.scale.x), inv(p.scale.y), inv(p.scale.z)};
+        float r3[9];
+        for (int c = 0; c < 3; ++c)
+            for (int row = 0; row < 3; ++row) r3[c * 3 + row] = r4.at(row, c) * is[c];
+        glUniformMatrix3fv(normalTurn, 1, GL_FALSE, r3);
+        setColor(colour, p.color);
+        glUniform1i(litFlag, p.lit);
+        // Triangles run clockwise seen from the front; a mirroring scale turns them over.
+        glFrontFace(p.scale.x * p.scale.y * p.scale.z < 0 ? GL_CCW : GL_CW);
+        glBindVertexArray(p.mesh->vao);
+        glDrawElements(GL_TRIANGLES, p.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }
+    glFrontFace(GL_CW);
     glBindVertexArray(0);
 }
 
@@ -293,7 +352,8 @@ void SceneRenderer::drawParticles(engine::World& world, const CameraView& view) 
     engine::Vec3 gravity{0, -9.81f, 0};
     if (auto* physics = world.findSystem<engine::PhysicsWorld>()) gravity = physics->gravity();
     engine::Vec3 right = view.turn * engine::Vec3::right(), up = view.turn * engine::Vec3::up();
-    std::vector<LineVertex> quads;
+    std::vector<LineVertex>& quads = streamed_;
+    quads.clear();
     for (engine::ParticleEffect* e : particles->playing()) {
         const engine::ParticleBurst& b = e->burst;
         if (b.count <= 0 || b.lifetime <= 0) continue;
@@ -344,10 +404,10 @@ void SceneRenderer::drawLines(const CameraView& view, const std::vector<LineVert
 
 void SceneRenderer::drawColoured(GLenum mode, const std::vector<LineVertex>& vertices, const CameraView& view,
                                  engine::World* fogOf) {
-    coloured_.use();
-    setMatrix(coloured_.uniform("uViewProjection"), view.viewProjection);
-    if (fogOf) setFog(coloured_, *fogOf, view);
-    else glUniform1i(coloured_.uniform("uFogMode"), -1);
+    const Shader& coloured = *coloured_[fogOf ? fogModeOf(*fogOf) : 0];
+    coloured.use();
+    setMatrix(coloured.uniform("uViewProjection"), view.viewProjection);
+    if (fogOf) setFog(coloured, *fogOf, view);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(LineVertex)), vertices.data(), GL_STREAM_DRAW);
@@ -389,6 +449,14 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const 
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.indexCount = GLsizei(mesh->indices.size());
+    // A sphere around the vertices, for leaving out meshes outside the view.
+    engine::Vec3 lo = mesh->vertices.empty() ? engine::Vec3{} : mesh->vertices[0], hi = lo;
+    for (engine::Vec3 v : mesh->vertices) {
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    g.centre = (lo + hi) * 0.5f;
+    for (engine::Vec3 v : mesh->vertices) g.radius = std::max(g.radius, (v - g.centre).magnitude());
     return meshes_[mesh.get()] = g;
 }
 
