@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -70,6 +71,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     Vec3 pos = position();
     Quat rot = rotation();
     Vec3 lossy = lossyScale();
+    const bool wasActive = owner_.activeInHierarchy();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -84,6 +86,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = {div(lossy.x, ps.x), div(lossy.y, ps.y), div(lossy.z, ps.z)};
     }
     touch();
+    // Moving under an inactive parent (or out from under one) is an activation change.
+    if (owner_.isLive() && !owner_.isDestroyed()) owner_.scene().objectActivationChanged(owner_, wasActive);
 }
 
 Transform& Transform::child(int index) const {

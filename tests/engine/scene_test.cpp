@@ -72,6 +72,21 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsParents) {
     EXPECT_EQ(scene.find("parent/child"), &child);
 }
 
+TEST_F(SceneTest, ReparentingUnderAnInactiveParentDisablesAndBackEnables) {
+    GameObject& hidden = scene.createObject("hidden");
+    hidden.setActive(false);
+    GameObject& o = scene.createObject("o");
+    o.addComponent<Probe>();
+    world.step(0.02f);
+    Probe::journal->lines.clear();
+
+    o.transform().setParent(&hidden.transform());
+    world.step(0.02f);
+    o.transform().setParent(nullptr);
+    world.step(0.02f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"o.OnDisable", "o.OnEnable", "o.FixedUpdate", "o.Update", "o.LateUpdate"}));
+}
+
 TEST_F(SceneTest, LifecycleRunsInContractOrder) {
     GameObject& o = scene.createObject("o");
     o.addComponent<Probe>();
