@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -24,6 +23,7 @@
 #include "game/enemies/terrorist_move.h"
 #include "game/sniper/blast_effect.h"
 #include "game/sniper/bullet.h"
+#include "game/sniper/scope_on_off.h"
 
 LONGSHOT_REGISTER_COMPONENT(CameraRotate) {
     type.field("Zoom", &CameraRotate::Zoom)
@@ -83,9 +83,6 @@ constexpr float kFinalBodyShotTotal = 25;
 constexpr float kCountedHeadShotHealth = 100;
 constexpr int kMagazine = 4;
 constexpr float kReloadSeconds = 2;
-constexpr float kCameraMoveSeconds = 0.09f;
-constexpr float kPlayerTurnSeconds = 0.5f;
-constexpr float kPlayerPitch = -5;
 constexpr float kWinScreenDelay = 3;
 constexpr float kSlowMotion = 0.2f;
 
@@ -147,21 +144,7 @@ void CameraRotate::shootOnRelease() {
     Reload_Gun();
     gm.Is_Scope_On = false;
     isZoomed = false;
-    closeScopeAfterShot();
-}
-
-void CameraRotate::closeScopeAfterShot() {
-    GameManager& gm = *GameManager::Instance;
-    gm.ScopeButton->setActive(false);
-    gm.ScopeOffButton->setActive(false);
-    gm.Main_Button_Canvas->setActive(true);
-    Ref<GameObject> cam = gm.Main_Cam;
-    engine::Tweens::moveLocalZ(cam->transform(), gm.Cam_Move_Min, kCameraMoveSeconds)
-        .ease(engine::Ease::Linear)
-        .onComplete([cam] { cam->setActive(true); });
-    engine::Tweens::rotateTo(*gm.Player, engine::Quat::euler({kPlayerPitch, gm.Player_Rotation_Max, 0}), kPlayerTurnSeconds);
-    gm.Plr_Animator->SetTrigger("Idle");
-    gm.Scope_Cam->setActive(false);
+    ScopeONOFF::closingMoves(gm);
 }
 
 // Each frame closes a share of the gap to the target and never overshoots.

@@ -141,7 +141,6 @@ private:
     void finalShot(Healthmanager& health, const engine::RaycastHit& hit, bool head);
     void playEnemyHitSound();
     void showSceneryImpact(const engine::RaycastHit& hit);
-    void closeScopeAfterShot();
     // The endless swing of the spin bar.
     void startSwing();
 };

@@ -49,13 +49,16 @@ void ScopeONOFF::ScopeOpen() {
 
 void ScopeONOFF::ScopeClose() {
     GameManager& gm = *GameManager::Instance;
+    closingMoves(gm);
+    gm.Is_Scope_On = false;
+}
+
+void ScopeONOFF::closingMoves(GameManager& gm) {
     gm.ScopeButton->setActive(false);
     gm.ScopeOffButton->setActive(false);
     gm.Main_Button_Canvas->setActive(true);
     moveCamera(gm, gm.Cam_Move_Min);
     turnPlayer(gm, gm.Player_Rotation_Max);
     gm.Plr_Animator->SetTrigger("Idle");
-    // The scope view goes with the controls, as after a shot.
     gm.Scope_Cam->setActive(false);
-    gm.Is_Scope_On = false;
 }
