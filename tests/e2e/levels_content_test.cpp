@@ -1,0 +1,192 @@
+// The shipped level content played in-process: every level that the level
+// index can reach builds without faults and with enemies that can walk, take
+// position and be shot; explosive boxes damage the enemies around them and
+// throw the props but leave the ground in place; and the demo bot hits
+// enemies on every level.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animation_system.h"
+#include "engine/content/content.h"
+#include "engine/log/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/prefs/preferences.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/scene/world.h"
+#include "engine/services/ads.h"
+#include "engine/tween/tween_system.h"
+#include "game/core/game_manager.h"
+#include "game/core/level_manager.h"
+#include "game/core/prefs_keys.h"
+#include "game/enemies/healthmanager.h"
+#include "game/enemies/terrorist_move.h"
+#include "game/sniper/blast_effect.h"
+
+namespace {
+
+constexpr int kReachableLevels = 21;
+constexpr int kGunIds = 9;
+
+// The game scene at one level index, just after level start.
+struct LevelScene {
+    engine::World world;
+    std::shared_ptr<engine::content::Content> content;
+
+    explicit LevelScene(int index) {
+        engine::log::setEcho(false);
+        engine::log::takeCaptured();
+        world.system<engine::Screen>().setSize(1280, 720);
+        world.system<engine::Preferences>().open(":memory:");
+        world.system<engine::Ads>().useSimulated(engine::ads::SimulatedAdNetwork::Mode::Manual);
+        world.system<engine::PhysicsWorld>();
+        world.system<engine::TweenSystem>();
+        world.system<engine::AnimationSystem>();
+        keys::write(keys::Next_Level, index);
+        content = std::make_shared<engine::content::Content>(LONGSHOT_CONTENT_DIR);
+        content->install(world);
+        world.loadSceneNow("SampleScene");
+        world.step(0.02f);
+    }
+
+    GameManager& manager() { return *GameManager::Instance; }
+    LevelManager& levels() { return *world.scene().findObjectsOfType<LevelManager>().front(); }
+    std::vector<Terrorist_Move*> enemies() { return world.scene().findObjectsOfType<Terrorist_Move>(); }
+    engine::GameObject& placedLevel() {
+        LevelManager& lm = levels();
+        return lm.Level ? *lm.Level : *lm.Fantasy_Level;
+    }
+    std::vector<engine::GameObject*> tagged(const std::string& tag) {
+        std::vector<engine::GameObject*> out;
+        for (engine::Transform* c : placedLevel().transform().children())
+            if (c->gameObject().compareTag(tag)) out.push_back(&c->gameObject());
+        return out;
+    }
+    std::vector<std::string> errors() {
+        std::vector<std::string> out;
+        for (auto& l : engine::log::takeCaptured())
+            if (l.level == engine::log::Level::Error) out.push_back(l.text);
+        return out;
+    }
+};
+
+engine::GameObject* part(Terrorist_Move& enemy, const char* tag) {
+    for (engine::Transform* c : enemy.transform().children())
+        if (c->gameObject().compareTag(tag)) return &c->gameObject();
+    return nullptr;
+}
+
+TEST(LevelsContent, EveryReachableLevelBuildsEnemiesThatCanPatrolTakePositionAndBeShot) {
+    for (int index = 0; index < kReachableLevels; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        LevelScene s(index);
+        EXPECT_EQ(s.levels().Current_LVL, index);
+
+        auto enemies = s.enemies();
+        ASSERT_FALSE(enemies.empty());
+        EXPECT_EQ(s.manager().Total_Enemy, int(enemies.size()));
+        engine::Camera* cam = engine::Camera::main(s.world);
+        ASSERT_NE(cam, nullptr);
+        auto& physics = s.world.system<engine::PhysicsWorld>();
+        for (Terrorist_Move* e : enemies) {
+            SCOPED_TRACE(e->gameObject().name() + " on " + e->Enemy_Path->name());
+            EXPECT_FALSE(e->Path.empty()) << "no path point to walk to";
+            EXPECT_FALSE(e->Alert_point.empty()) << "no alert point to run to";
+            EXPECT_GE(e->Gun_Id, 0);
+            EXPECT_LT(e->Gun_Id, kGunIds);
+            // The sniper's ray from the camera meets the head itself: neither
+            // the root's blast trigger nor the scenery stands in the way.
+            for (const char* tag : {"Head", "Body"}) {
+                engine::GameObject* p = part(*e, tag);
+                ASSERT_NE(p, nullptr) << "no " << tag;
+                engine::Vec3 from = cam->transform().position();
+                engine::RaycastHit hit;
+                ASSERT_TRUE(physics.raycast(from, (p->transform().position() - from).normalized(), hit)) << tag;
+                EXPECT_EQ(&hit.collider->gameObject(), p) << tag << " hidden behind " << hit.collider->gameObject().path();
+            }
+        }
+        for (engine::GameObject* box : s.tagged("TNT_Bomb_Box"))
+            EXPECT_NE(box->getComponent<Blast_Effect>(), nullptr) << box->name() << " would fail when shot";
+        EXPECT_EQ(s.errors(), std::vector<std::string>{});
+    }
+}
+
+// Level 1's first box sits by the first rifleman's path; the second rifleman
+// patrols far from it.
+TEST(LevelsContent, ABoxBlastKillsTheEnemyBesideItThrowsThePropsAndLeavesTheGround) {
+    LevelScene s(0);
+    auto enemies = s.enemies();
+    ASSERT_EQ(enemies.size(), 2u);
+    auto boxes = s.tagged("TNT_Bomb_Box");
+    ASSERT_FALSE(boxes.empty());
+    engine::GameObject& box = *boxes.front();
+    Terrorist_Move& near = *enemies[0];
+    Terrorist_Move& far = *enemies[1];
+    near.transform().setPosition(box.transform().position() + engine::Vec3{2, -0.5f, 0});
+    far.transform().setPosition(box.transform().position() + engine::Vec3{30, -0.5f, 0});
+    auto cars = s.tagged("Car");
+    ASSERT_FALSE(cars.empty());
+    engine::GameObject& car = *cars.front();
+    car.transform().setPosition(box.transform().position() + engine::Vec3{-3, 0.25f, 0});
+    float totalBefore = s.manager().Enemy_Total_Health;
+
+    box.getComponent<Blast_Effect>()->Blast();
+
+    EXPECT_TRUE(near.Is_death);
+    EXPECT_FALSE(near.gameObject().activeSelf()) << "replaced by its ragdoll";
+    EXPECT_FALSE(far.Is_death);
+    EXPECT_EQ(far.getComponent<Healthmanager>()->EnemyHealth, 100);
+    EXPECT_EQ(s.manager().Enemy_Total_Health, totalBefore - 100);
+    EXPECT_EQ(s.manager().Total_Enemy, 1);
+    for (engine::GameObject* ground : s.tagged("Ground"))
+        EXPECT_EQ(ground->getComponent<engine::Rigidbody>(), nullptr) << "the blast would throw the ground";
+    // The car parked beside the box is thrown: it gets a body of its own and flies off.
+    ASSERT_NE(car.getComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_FALSE(car.getComponent<engine::Rigidbody>()->isKinematic);
+    engine::Vec3 parked = car.transform().position();
+    s.world.run(10, 0.02f);
+    EXPECT_GT(engine::distance(car.transform().position(), parked), 0.5f);
+    EXPECT_EQ(s.errors(), std::vector<std::string>{});
+}
+
+TEST(LevelsContent, ABlastThatTakesTheLastEnemyHealthStartsTheWin) {
+    LevelScene s(0);
+    auto boxes = s.tagged("TNT_Bomb_Box");
+    ASSERT_FALSE(boxes.empty());
+    engine::GameObject& box = *boxes.front();
+    for (Terrorist_Move* e : s.enemies()) e->transform().setPosition(box.transform().position() + engine::Vec3{1.5f, -0.5f, 1});
+
+    box.getComponent<Blast_Effect>()->Blast();
+
+    EXPECT_LE(s.manager().Enemy_Total_Health, 0);
+    EXPECT_FALSE(s.manager().Play_Area_Canvas->activeSelf());
+    s.world.run(200, 0.02f);  // the win screen follows three seconds later
+    EXPECT_TRUE(s.manager().Win_Screen->activeInHierarchy());
+}
+
+// The bot turns onto heads and bodies, fires and must land hits on every level;
+// a failed mission on a hard level is fair, a bot that cannot hit is not.
+TEST(LevelsContent, TheDemoBotHitsEnemiesOnEveryLevel) {
+    for (int index = 0; index < kReachableLevels; ++index) {
+        SCOPED_TRACE("level index " + std::to_string(index));
+        std::string command = "\"" + std::string(LONGSHOT_BIN_DIR) + "/longshot-headless\" demo --level " +
+                              std::to_string(index) + " --content \"" + LONGSHOT_CONTENT_DIR + "\" 2>&1";
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        char buffer[4096];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        EXPECT_EQ(pclose(pipe), 0);
+        for (const char* line : {"] hit: ", "] kill: ", "Summary: "})
+            EXPECT_NE(out.find(line), std::string::npos) << "no '" << line << "' in\n" << out;
+        EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+    }
+}
+
+}  // namespace
