@@ -15,6 +15,10 @@
 #include "engine/ui/ui_parts.h"
 
 namespace engine {
+
+// Out of line: Ref<Button> needs the whole Button, which this header leaves out.
+Button* UiSystem::pressedButton() const { return pressed_.get(); }
+
 namespace {
 
 template <class T>

@@ -77,7 +77,7 @@ public:
     void pointerPressed(Vec2 screenPoint);
     void pointerReleased(Vec2 screenPoint);
     // The button held down by the pointer, if any.
-    Button* pressedButton() const { return pressed_.get(); }
+    Button* pressedButton() const;
 
     // Clicks a button as a tap on it would (the headless runner's click).
     ClickOutcome click(Button& button);
