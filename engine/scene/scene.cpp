@@ -168,6 +168,11 @@ void Scene::retire(Component& c) {
 }
 
 void Scene::compact() {
+    if (walking_ > 0) {
+        compactPending_ = true;
+        return;
+    }
+    compactPending_ = false;
     auto dead = [](const std::shared_ptr<GameObject>& p) { return p->destroyed_; };
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
     templates_.erase(std::remove_if(templates_.begin(), templates_.end(), dead), templates_.end());
@@ -265,6 +270,7 @@ void Scene::deactivate(Component& c) {
 void Scene::objectActivationChanged(GameObject& o, bool wasActiveInHierarchy) {
     bool now = o.activeInHierarchy();
     if (now == wasActiveInHierarchy) return;
+    ++activationEpoch_;
     std::vector<GameObject*> subtree;
     collectSubtree(o, subtree);
     for (GameObject* x : subtree) {
@@ -311,37 +317,64 @@ void Scene::runStartPass() {
     startQueue_.clear();
 }
 
-void Scene::forEachActive(const std::function<void(Component&)>& fn) const {
+// Holds removals back from the object list while a pass walks it.
+class Scene::WalkGuard {
+public:
+    explicit WalkGuard(Scene& s) : scene_(s) { ++scene_.walking_; }
+    ~WalkGuard() {
+        if (--scene_.walking_ == 0 && scene_.compactPending_) scene_.compact();
+    }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+private:
+    Scene& scene_;
+};
+
+template <class F>
+void Scene::eachStarted(F&& fn) {
+    WalkGuard walking(*this);
     // Objects spawned during the pass are appended; they are not started yet and are skipped.
     for (size_t i = 0; i < objects_.size(); ++i) {
-        std::shared_ptr<GameObject> o = objects_[i];
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            std::shared_ptr<Component> c = o->components_[k];
-            if (c->started_ && c->enableCalled_ && o->activeInHierarchy()) fn(*c);
+        GameObject& o = *objects_[i];
+        if (o.destroyed_ || !o.activeInHierarchy()) continue;
+        uint64_t epoch = activationEpoch_;
+        for (size_t k = 0; k < o.components_.size(); ++k) {
+            if (epoch != activationEpoch_) {
+                // A callback deactivated something: this object may be among it.
+                if (!o.activeInHierarchy()) break;
+                epoch = activationEpoch_;
+            }
+            Component& c = *o.components_[k];
+            if (c.started_ && c.enableCalled_) fn(c);
         }
     }
 }
 
+void Scene::forEachActive(const std::function<void(Component&)>& fn) { eachStarted(fn); }
+
 void Scene::runUpdate() {
-    forEachActive([](Component& c) { c.guarded("Update", [&] { c.Update(); }); });
+    eachStarted([](Component& c) { c.guarded("Update", [&] { c.Update(); }); });
 }
 void Scene::runLateUpdate() {
-    forEachActive([](Component& c) { c.guarded("LateUpdate", [&] { c.LateUpdate(); }); });
+    eachStarted([](Component& c) { c.guarded("LateUpdate", [&] { c.LateUpdate(); }); });
 }
 void Scene::runFixedUpdate() {
-    forEachActive([](Component& c) { c.guarded("FixedUpdate", [&] { c.FixedUpdate(); }); });
+    eachStarted([](Component& c) { c.guarded("FixedUpdate", [&] { c.FixedUpdate(); }); });
 }
 void Scene::runGui() {
-    forEachActive([](Component& c) { c.guarded("OnGUI", [&] { c.OnGUI(); }); });
+    eachStarted([](Component& c) { c.guarded("OnGUI", [&] { c.OnGUI(); }); });
 }
 void Scene::runGizmos() {
     // Gizmos draw for every enabled component of an active object, started or not.
+    WalkGuard walking(*this);
     for (size_t i = 0; i < objects_.size(); ++i) {
-        auto o = objects_[i];
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components_)
-            if (c->enabled_) c->guarded("OnDrawGizmos", [&] { c->OnDrawGizmos(); });
+        GameObject& o = *objects_[i];
+        if (o.destroyed_ || !o.activeInHierarchy()) continue;
+        for (size_t k = 0; k < o.components_.size(); ++k) {
+            Component& c = *o.components_[k];
+            if (c.enabled_) c.guarded("OnDrawGizmos", [&] { c.OnDrawGizmos(); });
+        }
     }
 }
 

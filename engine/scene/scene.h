@@ -84,7 +84,7 @@ public:
     void runGui();
     void runGizmos();
     // Calls fn for every enabled, started component on an active object, in scene order.
-    void forEachActive(const std::function<void(Component&)>& fn) const;
+    void forEachActive(const std::function<void(Component&)>& fn);
 
     // Hooks used by GameObject and Component.
     void objectActivationChanged(GameObject& o, bool wasActiveInHierarchy);
@@ -101,6 +101,9 @@ private:
     // Disable, OnDestroy, and its routines and delayed calls dropped.
     void retire(Component& c);
     void compact();
+    class WalkGuard;
+    template <class F>
+    void eachStarted(F&& fn);
     GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const;
 
     World& world_;
@@ -110,6 +113,12 @@ private:
     std::vector<std::weak_ptr<GameObject>> pendingDestroy_;
     std::vector<std::weak_ptr<Component>> pendingComponentDestroy_;
     uint64_t lastId_ = 0;
+    // Bumped whenever some object's active-in-hierarchy changes, so a pass
+    // re-checks an object only after a callback may have changed it.
+    uint64_t activationEpoch_ = 0;
+    // Passes under way; the object list does not shrink while one walks it.
+    int walking_ = 0;
+    bool compactPending_ = false;
 };
 
 }  // namespace engine
