@@ -56,8 +56,8 @@ int loopCount(const TweenState& s) { return s.loops == 0 ? 1 : s.loops; }
 }  // namespace
 
 bool targetAlive(const TweenState& s) {
-    auto object = s.object.lock();
-    if (!object || object->isDestroyed()) return false;
+    // expired() only reads the count, where lock() would bump it twice for every tween each frame.
+    if (s.object.expired() || s.target->isDestroyed()) return false;
     return !s.targetsComponent || !s.component.expired();
 }
 

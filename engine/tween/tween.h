@@ -40,6 +40,7 @@ namespace detail {
 struct TweenState {
     std::unique_ptr<TweenDriver> driver;
     std::weak_ptr<GameObject> object;
+    GameObject* target = nullptr;        // the same object, read only while `object` has not expired
     std::weak_ptr<Component> component;  // set when the target is a component
     bool targetsComponent = false;
     std::string label;                   // names the tween in error lines

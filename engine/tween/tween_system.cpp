@@ -11,6 +11,7 @@ namespace engine {
 Tween TweenSystem::start(GameObject& target, std::unique_ptr<TweenDriver> driver, float duration, std::string label) {
     auto s = std::make_shared<detail::TweenState>();
     s->object = target.weak_from_this();
+    s->target = &target;
     s->driver = std::move(driver);
     s->duration = duration;
     s->label = std::move(label);
@@ -34,14 +35,15 @@ void TweenSystem::afterUpdate(World& world, float dt) {
     const auto frame = world.clock().frameCount;
     // Callbacks may start tweens; those wait for the next frame.
     const size_t count = tweens_.size();
+    // Tweens leave the list only below, so each stays put while its callbacks run.
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<detail::TweenState> s = tweens_[i];
-        if (s->finished || s->createdFrame == frame) continue;
-        if (!detail::targetAlive(*s)) {
-            s->finished = true;
+        detail::TweenState& s = *tweens_[i];
+        if (s.finished || s.createdFrame == frame) continue;
+        if (!detail::targetAlive(s)) {
+            s.finished = true;
             continue;
         }
-        if (!s->paused) detail::advance(*s, dt);
+        if (!s.paused) detail::advance(s, dt);
     }
     std::erase_if(tweens_, [](const auto& s) { return s->finished; });
 }
@@ -58,7 +60,7 @@ int TweenSystem::killAll(const GameObject& target, bool complete) {
     int killed = 0;
     for (size_t i = 0; i < tweens_.size(); ++i) {
         std::shared_ptr<detail::TweenState> s = tweens_[i];
-        if (s->finished || s->object.lock().get() != &target) continue;
+        if (s->finished || s->object.expired() || s->target != &target) continue;
         if (complete) detail::complete(*s);
         s->finished = true;
         ++killed;
