@@ -3,42 +3,11 @@
 // network in manual mode.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include "support/headless_client.h"
 
-#include "engine/content/json_value.h"
-
-using engine::content::json;
+using namespace e2e;
 
 namespace {
-
-// Runs one session with these request lines and returns the replies.
-std::vector<json> runSession(const std::vector<json>& requests) {
-    namespace fs = std::filesystem;
-    fs::path script = fs::temp_directory_path() / ("ads_flow_" + std::to_string(::getpid()) + ".jsonl");
-    {
-        std::ofstream out(script);
-        for (auto& r : requests) out << r.dump() << "\n";
-        out << R"({"op":"quit"})" << "\n";
-    }
-    std::string command = std::string("\"") + LONGSHOT_BIN_DIR + "/longshot-headless\" run --content \"" +
-                          LONGSHOT_CONTENT_DIR + "\" < \"" + script.string() + "\" 2>/dev/null";
-    std::vector<json> replies;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::string line;
-        for (int ch; (ch = std::fgetc(pipe)) != EOF;) {
-            if (ch != '\n') { line += char(ch); continue; }
-            replies.push_back(json::parse(line));
-            line.clear();
-        }
-        ::pclose(pipe);
-    }
-    fs::remove(script);
-    return replies;
-}
 
 std::vector<std::string> texts(const json& logReply) {
     std::vector<std::string> out;
@@ -57,19 +26,19 @@ long indexOf(const std::vector<std::string>& lines, const std::string& line) {
 // The game scene has no outcome-screen controller to pay yet, so the rewarded
 // ad runs with nothing pending: the reward is logged and nothing is paid.
 TEST(AdsFlow, ManagerKeepsItsAdsAcrossAReloadAndLogsARewardedShowing) {
-    std::vector<json> r = runSession({
-        {{"op", "load"}, {"scene", "SampleScene"}},
-        {{"op", "step"}, {"frames", 2}},
+    std::vector<json> r = runScriptRaw({
+        load("SampleScene"),
+        step(2),
         {{"op", "ads"}, {"action", "state"}},                     // 2
         {{"op", "ads"}, {"action", "complete_loads"}},
         {{"op", "step"}},
         {{"op", "log"}},                                          // 5
-        {{"op", "load"}, {"scene", "SampleScene"}},               // the next level: the manager stays
-        {{"op", "step"}, {"frames", 2}},
+        load("SampleScene"),                                      // the next level: the manager stays
+        step(2),
         {{"op", "ads"}, {"action", "state"}},                     // 8
-        {{"op", "get"}, {"path", "Ad_Mob#1"}},                    // 9: there is no second manager
+        get("Ad_Mob#1"),                                          // 9: there is no second manager
         {{"op", "log"}},                                          // 10
-        {{"op", "call"}, {"path", "Ad_Mob"}, {"method", "ShowRewardedAd"}},
+        call("Ad_Mob", "ShowRewardedAd"),
         {{"op", "step"}},
         {{"op", "ads"}, {"action", "earn"}},
         {{"op", "step"}},
@@ -77,7 +46,7 @@ TEST(AdsFlow, ManagerKeepsItsAdsAcrossAReloadAndLogsARewardedShowing) {
         {{"op", "step"}},
         {{"op", "log"}},                                          // 17
         {{"op", "prefs"}},                                        // 18
-        {{"op", "call"}, {"path", "Ad_Mob"}, {"method", "ShowInterstitialAd"}},
+        call("Ad_Mob", "ShowInterstitialAd"),
         {{"op", "step"}},
         {{"op", "log"}},                                          // 21
     });
@@ -113,16 +82,16 @@ TEST(AdsFlow, ManagerKeepsItsAdsAcrossAReloadAndLogsARewardedShowing) {
 }
 
 TEST(AdsFlow, ProjectileRigFiresAndThePanelTurnsDamageIntoHealing) {
-    std::vector<json> r = runSession({
-        {{"op", "load"}, {"scene", "ProjectileTest"}},
+    std::vector<json> r = runScriptRaw({
+        load("ProjectileTest"),
         {{"op", "step"}},
         {{"op", "gui"}, {"action", "draw"}},                      // 2
-        {{"op", "advance"}, {"seconds", 1.5}},
-        {{"op", "get"}, {"path", "HPScript.HP"}},                 // 4
+        advance(1.5),
+        get("HPScript.HP"),                                       // 4
         {{"op", "gui"}, {"action", "slide"}, {"index", 12}, {"value", 2.5}},  // damage slider of the projectile panel
-        {{"op", "get"}, {"path", "@Projectile/ProjectileScript.Damage"}},
-        {{"op", "advance"}, {"seconds", 1.5}},
-        {{"op", "get"}, {"path", "HPScript.HP"}},                 // 8
+        get("@Projectile/ProjectileScript.Damage"),
+        advance(1.5),
+        get("HPScript.HP"),                                       // 8
     });
     ASSERT_EQ(r.size(), 10u);
     for (auto& reply : r) EXPECT_TRUE(reply["ok"].get<bool>()) << reply.dump();

@@ -3,84 +3,16 @@
 // mission failing under that fire, head shots down to the final shot; and the
 // demo bot playing levels 1 to 3 to their end.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
-#include <string>
-#include <vector>
 
-extern char** environ;
+#include "support/headless_client.h"
 
-using nlohmann::json;
+using namespace e2e;
 
 namespace {
-
-const std::string kHeadless = std::string(LONGSHOT_BIN_DIR) + "/longshot-headless";
-
-// One runner process spoken to line by line, so a test can play until
-// something happens rather than for a fixed script.
-class Runner {
-public:
-    Runner() {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<std::string> args = {kHeadless, "run", "--content", LONGSHOT_CONTENT_DIR};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, kHeadless.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("cannot start " + kHeadless);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-    }
-    ~Runner() {
-        send({{"op", "quit"}});
-        fclose(to_);
-        fclose(from_);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-
-    json send(const json& request) {
-        fprintf(to_, "%s\n", request.dump().c_str());
-        fflush(to_);
-        std::string line;
-        char buffer[1 << 16];
-        while (fgets(buffer, sizeof buffer, from_)) {
-            line += buffer;
-            if (line.back() == '\n') break;
-        }
-        if (line.empty()) throw std::runtime_error("the runner stopped answering at " + request.dump());
-        json reply = json::parse(line);
-        EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump();
-        return reply;
-    }
-    json get(const std::string& path) { return send({{"op", "get"}, {"path", path}})["value"]; }
-    void set(const std::string& path, json value) { send({{"op", "set"}, {"path", path}, {"value", std::move(value)}}); }
-    json frames(int n) { return send({{"op", "step"}, {"frames", n}}); }
-    json advance(double seconds) { return send({{"op", "advance"}, {"seconds", seconds}}); }
-    json find(const std::string& component) { return send({{"op", "find"}, {"component", component}})["value"]; }
-
-private:
-    pid_t pid_ = 0;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
-};
 
 std::string enemy(size_t k) { return "Terrorist_Move#" + std::to_string(k); }
 
@@ -95,18 +27,9 @@ std::vector<json> positionsOf(Runner& r, const json& objectPaths) {
     return out;
 }
 
-// Level 1 from a fresh store, with play started as the play control starts it.
+// Level 1 from a fresh store, with play started by the play control.
 size_t startLevelOne(Runner& r) {
-    r.send({{"op", "load"}, {"scene", "SampleScene"}});
-    r.frames(2);
-    if (!r.find("Game_Canvas").empty()) {
-        r.send({{"op", "call"}, {"path", "Game_Canvas"}, {"method", "Play_Area_On"}});
-    } else {
-        r.set("GameManager.Swipe_Cam_.enabled", true);
-        r.set("GameManager.Play_Area_Canvas.active", true);
-        r.set("GameManager.Main_Button_Canvas.active", true);
-    }
-    r.frames(1);
+    for (const json& request : startPlay()) r.send(request);
     EXPECT_EQ(r.get("LevelManager.Current_LVL"), 0);
     // Copies of one template share a name; number them so that paths tell them apart.
     size_t n = r.find("Terrorist_Move").size();
@@ -115,20 +38,17 @@ size_t startLevelOne(Runner& r) {
 }
 
 void openScope(Runner& r) {
-    r.send({{"op", "click"}, {"object", "Play_UI/Play_Area_Canvas/Main_Button_Canvas/Main_Button_Canvas_Button/Scope_Open_Button"}});
-    r.frames(30);
+    r.send(e2e::openScope());
+    r.step(30);
 }
 
 // Opens the scope, aims at the part at the last moment (the enemies walk) and
 // lifts the finger; returns what the aim's ray met.
 json shoot(Runner& r, const std::string& part) {
     openScope(r);
-    json aim = r.send({{"op", "aim"}, {"path", part}});
-    r.send({{"op", "pointer"}, {"action", "press"}});
-    r.frames(1);
-    r.send({{"op", "pointer"}, {"action", "release"}});
-    r.frames(2);
-    return aim;
+    json aimed = r.send(aim(part));
+    for (const json& request : fire()) r.send(request);
+    return aimed;
 }
 
 TEST(LevelsPlay, LevelOneEnemiesPatrolTheirPathsInOrderUntilAlerted) {
@@ -141,7 +61,7 @@ TEST(LevelsPlay, LevelOneEnemiesPatrolTheirPathsInOrderUntilAlerted) {
     for (size_t k = 0; k < n; ++k) points[k] = positionsOf(r, r.get(enemy(k) + ".Path"));
 
     for (int tick = 0; tick < 300; ++tick) {  // 30 s
-        r.frames(6);
+        r.step(6);
         json found = r.find("Terrorist_Move");
         for (size_t k = 0; k < n; ++k) {
             for (size_t p = 0; p < points[k].size(); ++p)
@@ -176,7 +96,7 @@ TEST(LevelsPlay, TheFirstShotAlertsEveryEnemyAndEachFiresFromItsAlertPoint) {
 
     std::vector<bool> tookPosition(n, false);
     for (int tick = 0; tick < 100; ++tick) {  // 10 s
-        r.frames(6);
+        r.step(6);
         json found = r.find("Terrorist_Move");
         for (size_t k = 0; k < n; ++k)
             if (r.get(enemy(k) + ".Is_Alert_Point").get<bool>())
@@ -233,7 +153,7 @@ TEST(LevelsPlay, HeadShotsOnEveryEnemyCountDownToTheFinalShot) {
     r.advance(1);
 
     ASSERT_EQ(shoot(r, "Rifleman 2/Head")["tag"], "Head");
-    json frame = r.frames(1);
+    json frame = r.step(1);
     EXPECT_EQ(frame["timeScale"], 0.2);
     EXPECT_EQ(r.get("CameraRotate.Last_Enemy"), "Rifleman 2/Head");
     EXPECT_EQ(r.get("CameraRotate.HeadShot_Count"), 2);
