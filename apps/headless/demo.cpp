@@ -8,31 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "apps/headless/camera_aim.h"
 #include "apps/headless/demo.h"
-#include "engine/anim/animation_system.h"
-#include "engine/audio/audio_system.h"
+#include "apps/headless/engine_setup.h"
 #include "engine/content/content.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
-#include "engine/physics/physics_world.h"
-#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
-#include "engine/render/environment.h"
-#include "engine/render/gizmos.h"
-#include "engine/render/particles.h"
 #include "engine/render/screen.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
-#include "engine/services/ads.h"
-#include "engine/services/browser.h"
-#include "engine/services/dispatcher.h"
-#include "engine/services/haptics.h"
-#include "engine/tween/tween_system.h"
 #include "engine/ui/button.h"
-#include "engine/ui/gui_system.h"
-#include "engine/ui/ui_system.h"
-#include "engine/vcam/virtual_camera_brain.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/core/prefs_keys.h"
@@ -52,8 +39,6 @@ constexpr float kLongestGame = 150;  // game seconds
 constexpr float kAimSeconds = 1.2f;   // scope open, following the target, before the finger lifts
 constexpr float kAfterShot = 1.2f;
 constexpr float kBodyShotChance = 0.35f;
-
-float signedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 
 // One enemy as the bot follows it from frame to frame.
 struct Watched {
@@ -110,28 +95,8 @@ struct Demo {
         return nullptr;
     }
 
-    // Turns the swipe rig so that the main camera looks at the target, and
-    // keeps the rig's own angles in step so its next frame does not undo it.
     void aimAt(GameObject& target) {
-        Camera* cam = Camera::main(world);
-        if (!cam) return;
-        Transform& camT = cam->transform();
-        const TypeInfo* swipe = Registry::instance().find("Swipe_Cam");
-        Component* rig = nullptr;
-        for (Transform* t = &camT; t && swipe && !rig; t = t->parent()) rig = t->gameObject().getComponent(*swipe);
-        if (!rig) { camT.lookAt(target.transform().position()); return; }
-        Transform& rigT = rig->transform();
-        Vec3 euler;
-        for (int round = 0; round < 8; ++round) {
-            Vec3 d = (target.transform().position() - camT.position()).normalized();
-            Quat relative = rigT.rotation().inverse() * camT.rotation();
-            euler = (Quat::lookRotation(d) * relative.inverse()).eulerAngles();
-            rigT.setRotation(Quat::euler(euler.x, euler.y, 0));
-        }
-        for (const char* n : {"currentElevation", "CurrentX"})
-            if (auto f = swipe->field(n)) f->set(*rig, signedAngle(euler.x));
-        for (const char* n : {"currentBearing", "CurrentY"})
-            if (auto f = swipe->field(n)) f->set(*rig, signedAngle(euler.y));
+        if (Camera* cam = Camera::main(world)) aimCamera(world, *cam, target.transform().position());
     }
 
     // Runs frames; with a target, the aim follows it as it moves.
@@ -256,28 +221,14 @@ int runDemo(const DemoOptions& options) {
     log::takeCaptured();
     Demo d;
     World& w = d.world;
-    w.random().seed(options.seed);
     d.bot = Random(options.seed * 7919 + 1);
-    w.system<Screen>().setSize(1280, 720);
-    w.system<Preferences>().open(":memory:");
-    w.system<Ads>().useSimulated(ads::SimulatedAdNetwork::Mode::Manual);
-    w.system<Dispatcher>();
-    w.system<Input>();
-    w.system<PhysicsWorld>();
-    w.system<TweenSystem>();
-    w.system<AnimationSystem>();
-    w.system<AudioSystem>();
-    w.system<ParticleSystem>();
-    w.system<UiSystem>();
-    w.system<GuiSystem>();
-    w.system<GizmoRecorder>();
-    w.system<Haptics>();
-    w.system<Browser>();
-    w.system<RenderSettings>();
-    w.system<VirtualCameraBrain>();
+    RunOptions setup;
+    setup.contentDir = options.contentDir;
+    setup.seed = options.seed;
+    setup.screenWidth = 1280;
+    setup.screenHeight = 720;
+    d.content = setUpWorld(w, setup);
     keys::write(keys::Next_Level, options.level);
-    d.content = std::make_shared<content::Content>(options.contentDir);
-    d.content->install(w);
     w.loadSceneNow("SampleScene");
     w.step(kFrame);
     // Content faults show at load and level start; the bot plays on regardless.

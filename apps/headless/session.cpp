@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "engine/anim/animation_system.h"
+#include "apps/headless/camera_aim.h"
+#include "apps/headless/engine_setup.h"
 #include "engine/audio/audio_system.h"
 #include "engine/content/content.h"
 #include "engine/input/input.h"
@@ -11,23 +12,18 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
-#include "engine/render/environment.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/particles.h"
-#include "engine/render/screen.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/services/ads.h"
 #include "engine/services/browser.h"
-#include "engine/services/dispatcher.h"
 #include "engine/services/haptics.h"
-#include "engine/tween/tween_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/gui_recorder.h"
 #include "engine/ui/gui_system.h"
 #include "engine/ui/ui_system.h"
-#include "engine/vcam/virtual_camera_brain.h"
 
 using namespace engine;
 using content::json;
@@ -75,40 +71,11 @@ float coordinate(const json& r, const char* name, float otherwise) {
     return float(d);
 }
 
-// The protocol says "bearing"; Swipe_Cam holds its angles as signed degrees.
-float signedAngle(float degrees) {
-    float a = std::fmod(degrees, 360.0f);
-    if (a > 180) a -= 360;
-    if (a <= -180) a += 360;
-    return a;
-}
-
 }  // namespace
 
 Session::Session(const RunOptions& options) : options_(options), world_(std::make_unique<World>()) {
     World& w = *world_;
-    w.random().seed(options.seed);
-    w.system<Screen>().setSize(options.screenWidth, options.screenHeight);
-    w.system<Preferences>().open(options.prefs);
-    w.system<Ads>().useSimulated(options.threadedAds ? ads::SimulatedAdNetwork::Mode::Threaded : ads::SimulatedAdNetwork::Mode::Manual);
-    // Every engine system takes part in the frame from the first one on.
-    w.system<Dispatcher>();
-    w.system<Input>();
-    w.system<PhysicsWorld>();
-    w.system<TweenSystem>();
-    w.system<AnimationSystem>();
-    w.system<AudioSystem>();
-    w.system<ParticleSystem>();
-    w.system<UiSystem>();
-    w.system<GuiSystem>();
-    w.system<GizmoRecorder>();
-    w.system<Haptics>();
-    w.system<Browser>();
-    w.system<RenderSettings>();
-    w.system<VirtualCameraBrain>();
-
-    content_ = std::make_shared<content::Content>(options.contentDir);
-    content_->install(w);
+    content_ = setUpWorld(w, options);
     // The runner's own scene builder, so a failed load can be answered as an error.
     std::weak_ptr<content::Content> c = content_;
     w.setSceneBuilder([this, c](World& world, const std::string& name) {
@@ -372,41 +339,7 @@ json Session::aim(const json& r) {
     GameObject& target = paths_->object(stringArg(r, "path"));
     Camera* cam = Camera::main(*world_);
     if (!cam) throw ProtocolError("there is no main camera");
-    Transform& camT = cam->transform();
-    Vec3 goal = target.transform().position();
-
-    // The swipe rig that carries the camera, if the game has one.
-    Component* rig = nullptr;
-    const TypeInfo* swipeType = Registry::instance().find("Swipe_Cam");
-    if (swipeType)
-        for (Transform* t = &camT; t && !rig; t = t->parent()) rig = t->gameObject().getComponent(*swipeType);
-    if (swipeType && !rig)
-        for (auto& o : world_->scene().objects())
-            if (!o->isDestroyed() && o->activeInHierarchy() && (rig = o->getComponent(*swipeType))) break;
-
-    if (!rig) {
-        camT.lookAt(goal);
-    } else {
-        // Turn the rig until the camera's own forward meets the target; a few
-        // rounds settle a camera that sits off the rig's pivot.
-        Transform& rigT = rig->transform();
-        Vec3 euler;
-        for (int round = 0; round < 8; ++round) {
-            Vec3 d = (goal - camT.position()).normalized();
-            if (d == Vec3::zero()) break;
-            Quat relative = rigT.rotation().inverse() * camT.rotation();
-            Quat wanted = Quat::lookRotation(d) * relative.inverse();
-            euler = wanted.eulerAngles();
-            rigT.setRotation(Quat::euler(euler.x, euler.y, 0));
-        }
-        float elevation = signedAngle(euler.x), bearing = signedAngle(euler.y);
-        // Keep the component's own angles in step, so the next swipe starts here.
-        for (const char* name : {"currentElevation", "CurrentX"})
-            if (const FieldInfo* f = swipeType->field(name)) f->set(*rig, elevation);
-        for (const char* name : {"currentBearing", "CurrentY"})
-            if (const FieldInfo* f = swipeType->field(name)) f->set(*rig, bearing);
-        if (const OpInfo* op = swipeType->op("SetAim"); op && op->arg == OpInfo::Arg::None) op->invoke(*rig, Value());
-    }
+    aimCamera(*world_, *cam, target.transform().position());
     return cameraHit(cam->gameObject());
 }
 
