@@ -116,23 +116,12 @@ TEST_F(PlayerScreenshots, PlayAreaAndScopeViewAreDrawnAsTheSceneSays) {
     fs::path dir = fs::temp_directory_path() / ("longshot_player_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::path play = dir / "play.png", scope = dir / "scope.png";
-    auto set = [](const std::string& path, json v) { return json{{"op", "set"}, {"path", path}, {"value", v}}; };
     auto step = [](int n) { return json{{"op", "step"}, {"frames", n}}; };
     std::vector<json> script = {
         {{"op", "load"}, {"scene", "SampleScene"}},
         step(2),
-        // The play control where the menus have one; the same switches by hand where not.
         {{"op", "click"}, {"object", "Play_UI/Main_Screen/Main_Screen_BG/Play_Button"}},
-        set("@Swipe_Rig/Swipe_Cam.enabled", true),
-        set("@Play_UI/Main_Screen/GameObject.active", false),
-        set("@" + kPlayArea + "/GameObject.active", true),
-        set("@" + kPlayArea + "/Main_Button_Canvas/GameObject.active", true),
-        // The level's target panels have no rect transforms yet, so they would
-        // cover the whole screen; they are not what this test looks at.
-        set("@" + kPlayArea + "/Play Target Cover 1/GameObject.active", false),
-        set("@" + kPlayArea + "/Play Target Cover 2/GameObject.active", false),
-        set("@" + kPlayArea + "/Play Target Cover 3/GameObject.active", false),
-        step(1),
+        step(30),
         {{"op", "screenshot"}, {"path", play.string()}},
         {{"op", "click"}, {"object", kScopeButton}},
         step(40),
@@ -143,10 +132,8 @@ TEST_F(PlayerScreenshots, PlayAreaAndScopeViewAreDrawnAsTheSceneSays) {
     std::ifstream errors(dir / "stderr.txt");
     std::string stderrText((std::istreambuf_iterator<char>(errors)), {});
     ASSERT_EQ(replies.size(), script.size()) << stderrText;
-    for (size_t i = 0; i < script.size(); ++i) {
-        if (i == 2) continue;  // the play control, absent while the menus are not in the scene
+    for (size_t i = 0; i < script.size(); ++i)
         EXPECT_TRUE(replies[i].value("ok", false)) << script[i].dump() << " -> " << replies[i].dump();
-    }
 
     Picture shot = readPng(play);
     ASSERT_TRUE(shot.ok()) << "no play-area screenshot";
