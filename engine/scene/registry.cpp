@@ -55,48 +55,53 @@ void Registry::describeAll() {
     }
 }
 
+namespace {
+
+template <class Map>
+auto valuesOf(const Map& byName) {
+    std::vector<const typename Map::mapped_type::element_type*> out;
+    for (auto& [_, info] : byName) out.push_back(info.get());
+    return out;
+}
+
+template <class Map, class Key>
+auto lookUp(const Map& map, const Key& key) -> decltype(&*map.begin()->second) {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it->second;
+}
+
+}  // namespace
+
 std::vector<const TypeInfo*> Registry::types() {
     describeAll();
-    std::vector<const TypeInfo*> out;
-    for (auto& [_, t] : byName_) out.push_back(t.get());
-    return out;
+    return valuesOf(byName_);
 }
 
 const TypeInfo* Registry::find(std::string_view name) {
     describeAll();
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
+    return lookUp(byName_, name);
 }
 
 const TypeInfo* Registry::find(std::type_index type) {
     describeAll();
-    auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
+    return lookUp(byType_, type);
 }
 
 const TypeInfo* Registry::typeOf(const Component& c) { return find(std::type_index(typeid(c))); }
 
-}  // namespace engine
-
-namespace engine {
-
 std::vector<const RecordInfo*> Registry::records() {
     describeAll();
-    std::vector<const RecordInfo*> out;
-    for (auto& [_, r] : recordsByName_) out.push_back(r.get());
-    return out;
+    return valuesOf(recordsByName_);
 }
 
 const RecordInfo* Registry::findRecord(std::string_view name) {
     describeAll();
-    auto it = recordsByName_.find(name);
-    return it == recordsByName_.end() ? nullptr : it->second.get();
+    return lookUp(recordsByName_, name);
 }
 
 const RecordInfo* Registry::findRecord(std::type_index type) {
     describeAll();
-    auto it = recordsByType_.find(type);
-    return it == recordsByType_.end() ? nullptr : it->second;
+    return lookUp(recordsByType_, type);
 }
 
 namespace detail {
