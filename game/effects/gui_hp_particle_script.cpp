@@ -52,49 +52,7 @@ void GUIHPParticleScript::OnGUI() {
     FadeSpeed = Gui::horizontalSlider({20, 80, 100, 25}, FadeSpeed, 0.1f, 10);
     effects::required<HPParticleScript>(*HPP).FadeSpeed = FadeSpeed;
 
-    auto copyColor = [this](PlayerCollisionScript& target) {
-        target.CustomColor.r = CR;
-        target.CustomColor.g = CG;
-        target.CustomColor.b = CB;
-    };
-    auto copyForce = [this](PlayerCollisionScript& target) {
-        target.CustomForce = Force;
-        target.CustomForceScatter = ForceScatter;
-    };
-    switch (ChangeHPType) {
-        case 0: {
-            HPParticleTypeName = "Default Color & Force";
-            effects::required<PlayerCollisionScript>(*Player).ChangeHPType = Mode::Normal;
-            break;
-        }
-        case 1: {
-            HPParticleTypeName = "Custom Color";
-            ColorBlock();
-            auto& target = effects::required<PlayerCollisionScript>(*Player);
-            copyColor(target);
-            target.ChangeHPType = Mode::CustomColor;
-            break;
-        }
-        case 2: {
-            HPParticleTypeName = "Custom Force";
-            ForceBlock(180);
-            auto& target = effects::required<PlayerCollisionScript>(*Player);
-            copyForce(target);
-            target.ChangeHPType = Mode::CustomForce;
-            break;
-        }
-        case 3: {
-            HPParticleTypeName = "Custom Color & Force";
-            ColorBlock();
-            ForceBlock(260);
-            auto& target = effects::required<PlayerCollisionScript>(*Player);
-            copyColor(target);
-            copyForce(target);
-            target.ChangeHPType = Mode::CustomColorandForce;
-            break;
-        }
-        default: break;  // no block for an unknown mode
-    }
+    ModeBlock();
 
     Gui::label({20, 120, 200, 25}, HPParticleTypeName);
     // A new mode shows from the next pass on: this pass's block is drawn.
@@ -106,4 +64,31 @@ void GUIHPParticleScript::OnGUI() {
         ChangeHPType += 1;
         if (ChangeHPType > 3) ChangeHPType = 0;
     }
+}
+
+// Names the current mode, draws its widgets and hands their values and the
+// mode to the hit target. An unknown mode draws nothing and changes nothing.
+void GUIHPParticleScript::ModeBlock() {
+    if (ChangeHPType < 0 || ChangeHPType > 3) return;
+    const bool color = ChangeHPType == 1 || ChangeHPType == 3;
+    const bool force = ChangeHPType == 2 || ChangeHPType == 3;
+    static const char* const kNames[] = {"Default Color & Force", "Custom Color", "Custom Force",
+                                         "Custom Color & Force"};
+    static const Mode kModes[] = {Mode::Normal, Mode::CustomColor, Mode::CustomForce, Mode::CustomColorandForce};
+
+    HPParticleTypeName = kNames[ChangeHPType];
+    if (color) ColorBlock();
+    if (force) ForceBlock(color ? 260 : 180);
+
+    auto& target = effects::required<PlayerCollisionScript>(*Player);
+    if (color) {
+        target.CustomColor.r = CR;
+        target.CustomColor.g = CG;
+        target.CustomColor.b = CB;
+    }
+    if (force) {
+        target.CustomForce = Force;
+        target.CustomForceScatter = ForceScatter;
+    }
+    target.ChangeHPType = kModes[ChangeHPType];
 }

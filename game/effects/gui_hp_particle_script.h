@@ -22,6 +22,7 @@ public:
     void OnGUI() override;
 
 private:
+    void ModeBlock();
     void ColorBlock();
     // The force sliders with their labels, from `top` down.
     void ForceBlock(float top);
