@@ -10,7 +10,6 @@
 #include "game/core/game_manager.h"
 #include "game/core/prefs_keys.h"
 #include "game/menus/game_canvas.h"
-#include "game/menus/rewarded_ad_requests.h"
 
 using namespace engine::ads;
 
@@ -61,16 +60,9 @@ void Ad_Mob::Awake() {
     Instance.reset(this);
     gameObject().markSurvivesLoad();
 
-    // The win and failure screens ask through these; they outlive scenes as the manager does.
+    // The win and failure screens ask through this; it outlives scenes as the manager does.
     world().system<AdRequests>().showInterstitial = [] {
         if (Ad_Mob* manager = Instance.get()) manager->guarded("ShowInterstitialAd", [manager] { manager->ShowInterstitialAd(); });
-    };
-    world().system<RewardedAdRequests>().showRewarded = [](Game_Canvas& receiver) {
-        if (Ad_Mob* manager = Instance.get())
-            manager->guarded("ShowRewardedAd", [&] {
-                manager->game_Canvas.reset(&receiver);
-                manager->ShowRewardedAd();
-            });
     };
 }
 

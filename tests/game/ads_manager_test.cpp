@@ -13,7 +13,6 @@
 #include "game/core/ad_requests.h"
 #include "game/core/prefs_keys.h"
 #include "game/menus/game_canvas.h"
-#include "game/menus/rewarded_ad_requests.h"
 #include "support/sniper_scene.h"
 
 using engine::GameObject;
@@ -256,8 +255,7 @@ TEST(AdManager, OnlyTheFirstManagerServesAcrossSceneReloads) {
     EXPECT_TRUE(s.network.state().pendingLoads.empty()) << "no second start";
     EXPECT_TRUE(s.adLines().empty());
 
-    keys::write(keys::Ad_Count, 2);
-    s.world.system<RewardedAdRequests>().requestRewarded(*nextCanvas);  // as the failure screen asks
+    nextCanvas->Ads_Filed();  // the failure screen's watch-ad control
     EXPECT_EQ(s.ads->game_Canvas.get(), nextCanvas);
     s.step();
     s.network.earn();
