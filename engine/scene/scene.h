@@ -72,8 +72,11 @@ public:
     }
     template <class T>
     T* findObjectOfType() const {
-        auto all = findObjectsOfType<T>();
-        return all.empty() ? nullptr : all.front();
+        for (auto& o : objects_) {
+            if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+            if (auto p = o->getComponent<T>()) return p;
+        }
+        return nullptr;
     }
 
     // Lifecycle passes, run by the world's frame.
