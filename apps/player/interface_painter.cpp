@@ -32,12 +32,14 @@ std::array<engine::Vec2, 4> leftPart(const std::array<engine::Vec2, 4>& q, float
     return {q[0], q[1], mix(q[1], q[2], fill), mix(q[0], q[3], fill)};
 }
 
-void fillQuad(ImDrawList& list, const std::array<engine::Vec2, 4>& q, engine::Color c) {
-    if (c.a <= 0) return;
-    list.AddQuadFilled(im(q[0]), im(q[1]), im(q[2]), im(q[3]), colorOf(c));
-}
-
 }  // namespace
+
+void InterfacePainter::fillQuad(ImDrawList& list, const Quad& q, engine::Color c) {
+    if (c.a <= 0) return;
+    list.PushTextureID(reinterpret_cast<ImTextureID>(uintptr_t(textures_.white())));
+    list.AddQuadFilled(im(q[0]), im(q[1]), im(q[2]), im(q[3]), colorOf(c));
+    list.PopTextureID();
+}
 
 void InterfacePainter::drawScreenCanvases(engine::World& world, const std::vector<engine::UiCanvasLayer>& layers,
                                           ImDrawList& list, int screenHeight) {

@@ -34,6 +34,7 @@ private:
     using Quad = std::array<engine::Vec2, 4>;
     void drawElement(engine::World& world, const engine::UiElement& e, const Quad& quad, float pixelsPerUnit,
                      ImDrawList& list);
+    void fillQuad(ImDrawList& list, const Quad& quad, engine::Color colour);
     void drawText(const engine::Text& text, const Quad& quad, float pixelsPerUnit, ImDrawList& list);
 
     Textures& textures_;

@@ -7,6 +7,18 @@
 
 Textures::~Textures() {
     for (auto& [path, id] : loaded_) glDeleteTextures(1, &id);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+GLuint Textures::white() {
+    if (white_) return white_;
+    const unsigned char texel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    return white_;
 }
 
 GLuint Textures::of(const engine::Picture& picture) {
