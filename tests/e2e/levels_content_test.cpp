@@ -5,7 +5,6 @@
 // enemies on every level.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "game/enemies/healthmanager.h"
 #include "game/enemies/terrorist_move.h"
 #include "game/sniper/blast_effect.h"
+#include "support/headless_client.h"
 
 namespace {
 
@@ -175,14 +175,9 @@ TEST(LevelsContent, ABlastThatTakesTheLastEnemyHealthStartsTheWin) {
 TEST(LevelsContent, TheDemoBotHitsEnemiesOnEveryLevel) {
     for (int index = 0; index < kReachableLevels; ++index) {
         SCOPED_TRACE("level index " + std::to_string(index));
-        std::string command = "\"" + std::string(LONGSHOT_BIN_DIR) + "/longshot-headless\" demo --level " +
-                              std::to_string(index) + " --content \"" + LONGSHOT_CONTENT_DIR + "\" 2>&1";
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_TRUE(pipe);
-        char buffer[4096];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        EXPECT_EQ(pclose(pipe), 0);
+        e2e::DemoRun demo = e2e::runDemo(index);
+        const std::string& out = demo.output;
+        EXPECT_EQ(demo.exitCode, 0);
         for (const char* line : {"] hit: ", "] kill: ", "Summary: "})
             EXPECT_NE(out.find(line), std::string::npos) << "no '" << line << "' in\n" << out;
         EXPECT_EQ(out.find("error: "), std::string::npos) << out;

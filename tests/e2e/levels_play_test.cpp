@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "support/headless_client.h"
 
@@ -173,14 +172,9 @@ TEST(LevelsPlay, HeadShotsOnEveryEnemyCountDownToTheFinalShot) {
 TEST(LevelsPlay, TheDemoBotPlaysLevelsOneToThreeToTheirEnd) {
     for (int level : {0, 1, 2}) {
         SCOPED_TRACE("level index " + std::to_string(level));
-        std::string command = "\"" + kHeadless + "\" demo --level " + std::to_string(level) + " --content \"" +
-                              LONGSHOT_CONTENT_DIR + "\" 2>&1";
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_TRUE(pipe);
-        char buffer[4096];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        EXPECT_EQ(pclose(pipe), 0);
+        DemoRun demo = runDemo(level);
+        const std::string& out = demo.output;
+        EXPECT_EQ(demo.exitCode, 0);
         for (const char* line : {"Longshot demo: level " , "] hit: ", "] kill: ", " fires ", "Summary: "})
             EXPECT_NE(out.find(line), std::string::npos) << "no '" << line << "' in\n" << out;
         EXPECT_TRUE(out.find("] final shot: ") != std::string::npos || out.find("] mission failed") != std::string::npos) << out;

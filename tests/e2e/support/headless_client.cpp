@@ -19,12 +19,14 @@ namespace {
 
 // Starts the runner on these descriptors. Every descriptor the tests open is
 // close-on-exec, so a runner holds no other runner's pipe open.
-pid_t spawnHeadless(const std::vector<std::string>& args, int input, int output) {
+// Standard error is dropped unless it is to join the output.
+pid_t spawnHeadless(const std::vector<std::string>& args, int input, int output, bool withErrors = false) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, 0);
     posix_spawn_file_actions_adddup2(&actions, output, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, output, 2);
+    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> words = {kHeadless};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -86,6 +88,23 @@ std::vector<json> runScript(const std::vector<json>& requests) {
         EXPECT_TRUE(replies[k].value("ok", false)) << requests[k].dump() << " -> " << replies[k].dump();
     replies.resize(requests.size() + 1);
     return replies;
+}
+
+DemoRun runDemo(int level) {
+    int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int out[2];
+    if (input < 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("cannot set up the demo");
+    pid_t pid = spawnHeadless({"demo", "--level", std::to_string(level), "--content", kContent}, input, out[1], true);
+    ::close(input);
+    ::close(out[1]);
+    DemoRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 Runner::Runner(const std::vector<std::string>& args) {

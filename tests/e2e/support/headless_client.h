@@ -23,6 +23,14 @@ std::vector<json> runScriptRaw(const std::vector<json>& requests);
 // quit; a reply that never came reads as null, so indexes stay valid.
 std::vector<json> runScript(const std::vector<json>& requests);
 
+// What `longshot-headless demo` printed, standard error included, and its exit code.
+struct DemoRun {
+    std::string output;
+    int exitCode = -1;
+};
+// The demo bot playing one level index of the shipped content.
+DemoRun runDemo(int level);
+
 // `longshot-headless <args>` with its standard input and output on pipes and
 // its standard error dropped, so a test can play until something happens.
 class Runner {
