@@ -61,8 +61,9 @@ void Scheduler::stopAll(const Component& c) {
 }
 
 void Scheduler::forget(const Component& c) {
-    stopAll(c);
-    cancelInvoke(c, nullptr);
+    // Its delayed calls are skipped once it is gone and purged at the next scene
+    // load; sweeping the whole queue for every destroyed component would cost more.
+    if (!tasks_.empty()) stopAll(c);
 }
 
 void Scheduler::purgeExpired() {

@@ -21,7 +21,7 @@ public:
     RoutineId start(Component& c, Routine routine, std::string name, float now);
     void stop(RoutineId id);
     void stopAll(const Component& c);
-    // Drops the component's routines and delayed calls (it is being destroyed).
+    // Ends the routines of a component that is being destroyed.
     void forget(const Component& c);
     int runningRoutines(const Component& c) const;
 

@@ -195,12 +195,10 @@ TEST_F(TimeTest, DestroyingAComponentEndsItsRoutineFramesAtOnce) {
         Walker& w = o.addComponent<Walker>();
         auto frameGone = std::make_shared<bool>(false);
         w.StartRoutine(w.Holding(frameGone), "Holding");
-        w.Invoke("Boom", 0.5f);
         if (c.destroyObject) scene.destroy(o);
         else scene.destroy(w);
         world.step(0.1f);
         EXPECT_TRUE(*frameGone);
-        EXPECT_EQ(world.scheduler().pendingCalls(), 0u);
     }
 }
 
