@@ -148,7 +148,8 @@ void InterfacePainter::drawText(const engine::Text& text, const Quad& quad, floa
     engine::Vec2 align = engine::alignmentPoint(text.alignment);
 
     // Lines broken at newlines and wrapped at word ends to the rect's width.
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view>& lines = lines_;
+    lines.clear();
     std::string_view rest = text.text;
     float scale = size / font_->FontSize;
     while (!rest.empty()) {

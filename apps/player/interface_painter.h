@@ -4,6 +4,8 @@
 // turned to face the camera) and world text (damage numbers). Images,
 // buttons in their state's tint, value bars and text labels.
 #include <array>
+#include <string_view>
+#include <vector>
 
 #include "camera_view.h"
 #include "engine/ui/button.h"  // ui_system.h holds a Ref<Button>
@@ -39,4 +41,5 @@ private:
 
     Textures& textures_;
     ImFont* font_;
+    std::vector<std::string_view> lines_;  // kept between labels so laying out text allocates nothing
 };
