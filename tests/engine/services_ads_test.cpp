@@ -250,21 +250,25 @@ TEST(ThreadedAds, ManyLoadAndShowCyclesArriveOnTheMainThread) {
 
     // Like the game's ad manager: show whatever loads, load again after each
     // close or failure (one format showing makes the other fail to open).
+    // The manager holds its ads, one per format; handlers reach them through it.
+    std::shared_ptr<InterstitialAd> interstitial;
+    std::shared_ptr<RewardedAd> rewarded;
     std::function<void()> loadInterstitial, loadRewarded;
     loadInterstitial = [&] {
         sdk.loadInterstitial("unit-i", sdk.newRequest(), [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError>) {
             onMain();
+            interstitial = ad;
             ad->show();
-            ad->events.onClosed = [&, ad] {
+            ad->events.onClosed = [&] {
                 onMain();
                 ++closedInterstitials;
-                ad->destroy();
+                interstitial->destroy();
                 loadInterstitial();
             };
-            ad->events.onFailedToOpen = [&, ad](const AdError&) {
+            ad->events.onFailedToOpen = [&](const AdError&) {
                 onMain();
                 ++failedToOpen;
-                ad->destroy();
+                interstitial->destroy();
                 loadInterstitial();
             };
         });
@@ -272,20 +276,21 @@ TEST(ThreadedAds, ManyLoadAndShowCyclesArriveOnTheMainThread) {
     loadRewarded = [&] {
         sdk.loadRewarded("unit-r", sdk.newRequest(), [&](std::shared_ptr<RewardedAd> ad, std::optional<AdError>) {
             onMain();
+            rewarded = ad;
             ad->show([&](const Reward&) {
                 onMain();
                 ++earned;
             });
-            ad->events.onClosed = [&, ad] {
+            ad->events.onClosed = [&] {
                 onMain();
                 ++closedRewarded;
-                ad->destroy();
+                rewarded->destroy();
                 loadRewarded();
             };
-            ad->events.onFailedToOpen = [&, ad](const AdError&) {
+            ad->events.onFailedToOpen = [&](const AdError&) {
                 onMain();
                 ++failedToOpen;
-                ad->destroy();
+                rewarded->destroy();
                 loadRewarded();
             };
         });
