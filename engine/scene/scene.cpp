@@ -110,7 +110,7 @@ GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotatio
         for (auto& c : src.components()) {
             const TypeInfo* type = c->typeInfo();
             if (!type) {
-                log::error("spawn of '{}': component {} is not registered and was not copied", src.path(), typeid(*c).name());
+                log::error("spawn of '{}': component {} is not registered and was not copied", src.path(), c->typeName());
                 continue;
             }
             Component& nc = dst.addComponent(*type);
