@@ -72,7 +72,8 @@ vec3 fogged(vec3 colour, vec3 fromEye) {
 }
 )";
 
-const char* kLitFragment = R"(
+// Lit meshes and coloured lines share it: the colour arrives per vertex, the fog is per pixel.
+const char* kFoggedFragment = R"(
 in vec4 vColor;
 in vec3 vFromEye;
 out vec4 fragColor;
@@ -123,13 +124,6 @@ void main() {
 }
 )";
 
-const char* kColouredFragment = R"(
-in vec3 vFromEye;
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(fogged(vColor.rgb, vFromEye), vColor.a); }
-)";
-
 std::string withFog(int mode, const char* body) {
     return "#version 330 core\n#define FOG_MODE " + std::to_string(mode) + "\n" + kFogFunction + body;
 }
@@ -155,8 +149,8 @@ float hashUnit(uint64_t seed, uint32_t index, uint32_t salt) {
 SceneRenderer::SceneRenderer() : sky_(kSkyVertex, kSkyFragment) {
     std::string litVertex = std::string("#version 330 core\n") + kLitVertex;
     for (int mode = 0; mode < kFogModes; ++mode) {
-        lit_[mode] = std::make_unique<Shader>(litVertex.c_str(), withFog(mode, kLitFragment).c_str());
-        coloured_[mode] = std::make_unique<Shader>(kColouredVertex, withFog(mode, kColouredFragment).c_str());
+        lit_[mode] = std::make_unique<Shader>(litVertex.c_str(), withFog(mode, kFoggedFragment).c_str());
+        coloured_[mode] = std::make_unique<Shader>(kColouredVertex, withFog(mode, kFoggedFragment).c_str());
     }
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &streamVao_);
