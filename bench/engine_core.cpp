@@ -14,7 +14,7 @@ namespace {
 class Idle : public Component {
 public:
     int Ticks = 0;
-    void Update() override {}
+    void onTick() override {}
     void Tick() { ++Ticks; }
 };
 LONGSHOT_REGISTER_COMPONENT(Idle) { type.field("Ticks", &Idle::Ticks).op("Tick", &Idle::Tick); }
@@ -41,7 +41,7 @@ void DelayedCalls100k(benchmark::State& state) {
     World world;
     Idle& idle = world.scene().createObject("o").addComponent<Idle>();
     for (auto _ : state) {
-        for (int i = 0; i < 100000; ++i) idle.Invoke("Tick", float(i % 100) * 0.001f);
+        for (int i = 0; i < 100000; ++i) idle.schedule("Tick", float(i % 100) * 0.001f);
         world.step(0.2f);
     }
     state.SetItemsProcessed(state.iterations() * 100000);

@@ -18,8 +18,8 @@ constexpr int kWrites = 10000;
 void writeMany(Preferences& prefs) {
     for (int i = 0; i < kWrites; ++i) {
         // A hundred keys of both types, as the shop and the level counters use them.
-        if (i % 2) prefs.SetInt("Total Coin" + std::to_string(i % 50), i);
-        else prefs.SetFloat("Player_Health" + std::to_string(i % 50), static_cast<float>(i) * 0.5f);
+        if (i % 2) prefs.setInt("Total Coin" + std::to_string(i % 50), i);
+        else prefs.setFloat("Player_Health" + std::to_string(i % 50), static_cast<float>(i) * 0.5f);
     }
 }
 

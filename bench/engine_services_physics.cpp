@@ -91,8 +91,8 @@ void BM_Raycast100k_OursVsBullet(benchmark::State& state) {
         hitsOurs = hitsTheirs = 0;
         auto t0 = Clock::now();
         for (const RayCase& r : cases) {
-            RaycastHit hit;
-            hitsOurs += physics.raycast(r.origin, r.direction, hit, kRayLength);
+            RayHit hit;
+            hitsOurs += physics.castRay(r.origin, r.direction, hit, kRayLength);
         }
         auto t1 = Clock::now();
         for (const RayCase& r : cases) {

@@ -32,7 +32,7 @@ void aimCamera(World& world, Camera& camera, Vec3 goal) {
         for (Transform* t = &camT; t && !rig; t = t->parent()) rig = t->gameObject().getComponent(*swipeType);
     if (swipeType && !rig)
         for (auto& o : world.scene().objects())
-            if (!o->isDestroyed() && o->activeInHierarchy() && (rig = o->getComponent(*swipeType))) break;
+            if (!o->isDestroyed() && o->activeInTree() && (rig = o->getComponent(*swipeType))) break;
 
     if (!rig) {
         camT.lookAt(goal);

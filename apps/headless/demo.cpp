@@ -85,7 +85,7 @@ struct Demo {
 
     Watched* livingTarget() {
         for (auto& e : enemies)
-            if (!e.dead && e.health->EnemyHealth > 0 && e.move->gameObject().activeInHierarchy()) return &e;
+            if (!e.dead && e.health->EnemyHealth > 0 && e.move->gameObject().activeInTree()) return &e;
         return nullptr;
     }
 
@@ -102,7 +102,7 @@ struct Demo {
     // Runs frames; with a target, the aim follows it as it moves.
     void frames(float seconds, GameObject* follow = nullptr) {
         for (float t = 0; t < seconds - 1e-4f; t += kFrame) {
-            if (follow && follow->activeInHierarchy()) aimAt(*follow);
+            if (follow && follow->activeInTree()) aimAt(*follow);
             world.step(kFrame);
             watch();
         }
@@ -129,11 +129,11 @@ struct Demo {
             finalShot = true;
             say("final shot: the last bullet flies in slow motion");
         }
-        if (!failed && gm->Mission_Failed && gm->Mission_Failed->activeInHierarchy()) {
+        if (!failed && gm->Mission_Failed && gm->Mission_Failed->activeInTree()) {
             failed = true;
             say("mission failed: the failure screen opens");
         }
-        if (!won && gm->Win_Screen && gm->Win_Screen->activeInHierarchy()) {
+        if (!won && gm->Win_Screen && gm->Win_Screen->activeInTree()) {
             won = true;
             say("win screen opens");
         }
@@ -199,7 +199,7 @@ struct Demo {
         aimAt(target);
         if (ScopeONOFF* scope = first<ScopeONOFF>()) scope->ScopeOpen();
         frames(kAimSeconds, &target);
-        if (!GameManager::Instance->Is_Scope_On || !target.activeInHierarchy()) return;
+        if (!GameManager::Instance->Is_Scope_On || !target.activeInTree()) return;
         input.touchDown(0, centre);
         frames(kFrame, &target);
         aimAt(target);

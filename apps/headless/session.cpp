@@ -239,7 +239,7 @@ json Session::click(const json& r) {
     GameObject& o = paths_->object(stringArg(r, "object"));
     auto* b = o.getComponent<Button>();
     if (!b) throw ProtocolError("object '" + o.path() + "' has no Button");
-    if (!o.activeInHierarchy()) throw ProtocolError("button '" + o.path() + "' is not active in the hierarchy");
+    if (!o.activeInTree()) throw ProtocolError("button '" + o.path() + "' is not active in the hierarchy");
     if (!b->interactable) throw ProtocolError("button '" + o.path() + "' is not interactable");
     ClickOutcome outcome = world_->system<UiSystem>().click(*b);
     if (!outcome) throw ProtocolError("button '" + o.path() + "' was not clicked: " + outcome.reason);
@@ -271,7 +271,7 @@ json Session::find(const json& r) {
         if (type && !o->getComponent(*type)) continue;
         if (r.contains("tag") && o->tag() != tag) continue;
         if (r.contains("name") && o->name() != name) continue;
-        bool on = o->activeInHierarchy();
+        bool on = o->activeInTree();
         if (active && *active != on) continue;
         out.push_back({{"path", o->path()}, {"active", on}, {"position", vec3Json(o->transform().position())}});
     }
@@ -321,9 +321,9 @@ json Session::pointer(const json& r) {
 
 json Session::cameraHit(GameObject& camera) {
     Transform& t = camera.transform();
-    RaycastHit hit;
+    RayHit hit;
     json j = ok();
-    if (world_->system<PhysicsWorld>().raycast(t.position(), t.forward(), hit)) {
+    if (world_->system<PhysicsWorld>().castRay(t.position(), t.forward(), hit)) {
         j["hit"] = hit.gameObject().path();
         j["tag"] = hit.gameObject().tag();
         j["point"] = vec3Json(hit.point);
@@ -371,10 +371,10 @@ json Session::prefsSet(const json& r) {
     if (r.contains("int")) {
         const json& v = r["int"];
         if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX) throw ProtocolError("'int' must be a 32-bit whole number");
-        p.SetInt(key, int(v.get<long long>()));
+        p.setInt(key, int(v.get<long long>()));
     } else {
         double v = numberArg(r, "float");
-        p.SetFloat(key, float(v));
+        p.setFloat(key, float(v));
     }
     return ok();
 }

@@ -253,7 +253,7 @@ json objectProperty(GameObject& o, const std::string& name, bool* found) {
     *found = true;
     Transform& t = o.transform();
     if (name == "active") return o.activeSelf();
-    if (name == "activeInHierarchy") return o.activeInHierarchy();
+    if (name == "activeInTree") return o.activeInTree();
     if (name == "name") return o.name();
     if (name == "tag") return o.tag();
     if (name == "layer") return o.layer();
@@ -289,7 +289,7 @@ bool setObjectProperty(GameObject& o, const std::string& name, const json& v) {
     else if (name == "eulerAngles") t.setEulerAngles(vec3Of(v, name));
     else if (name == "localEulerAngles") t.setLocalEulerAngles(vec3Of(v, name));
     else if (name == "localScale") t.setLocalScale(vec3Of(v, name));
-    else if (name == "activeInHierarchy" || name == "path" || name == "forward") throw ProtocolError(name + " can only be read");
+    else if (name == "activeInTree" || name == "path" || name == "forward") throw ProtocolError(name + " can only be read");
     else return false;
     return true;
 }
@@ -363,7 +363,7 @@ void ValuePaths::set(const std::string& path, const json& value) {
         }
         if (auto* a = dynamic_cast<Animator*>(w.component); a && w.property == "state") {
             if (!value.is_string()) throw ProtocolError("state needs a state name");
-            a->Play(value.get<std::string>());
+            a->play(value.get<std::string>());
             return;
         }
     }

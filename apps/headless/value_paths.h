@@ -8,7 +8,7 @@
 //
 // "Transform" and "GameObject" stand for an object's transform and the object
 // itself. The last step may name a built-in property: of an object active,
-// activeInHierarchy, name, tag, layer, path; of a transform position,
+// activeInTree, name, tag, layer, path; of a transform position,
 // localPosition, eulerAngles, localEulerAngles, localScale; of any component
 // enabled; of an animator state. Registered fields come first.
 #include <memory>

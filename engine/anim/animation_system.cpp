@@ -22,7 +22,7 @@ void AnimationSystem::afterUpdate(World&, float dt) {
     // Events may enable or disable animators; work on a snapshot.
     auto snapshot = animators_;
     for (auto& w : snapshot)
-        if (auto a = w.lock(); a && a->isActiveAndEnabled()) a->advance(dt);
+        if (auto a = w.lock(); a && a->activeAndEnabled()) a->advance(dt);
 }
 
 }  // namespace engine

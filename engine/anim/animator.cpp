@@ -20,17 +20,17 @@ constexpr long kMaxLoopsPerStep = 1000;
 
 LONGSHOT_REGISTER_COMPONENT(Animator) {
     type.field("controller", &Animator::controller)
-        .op("SetTrigger", &Animator::SetTrigger)
-        .op("ResetTrigger", &Animator::ResetTrigger)
-        .op("Play", &Animator::Play);
+        .op("fireTrigger", &Animator::fireTrigger)
+        .op("clearTrigger", &Animator::clearTrigger)
+        .op("Play", &Animator::play);
 }
 
-void Animator::OnEnable() {
+void Animator::onEnable() {
     sync();
     world().system<AnimationSystem>().add(*this);
 }
 
-void Animator::OnDisable() {
+void Animator::onDisable() {
     if (auto s = world().findSystem<AnimationSystem>()) s->remove(*this);
 }
 
@@ -53,16 +53,16 @@ void Animator::enter(const AnimatorState* state) {
     ++entries_;
 }
 
-void Animator::SetTrigger(const std::string& name) {
+void Animator::fireTrigger(const std::string& name) {
     sync();
     triggers_.insert(name);
 }
 
-void Animator::ResetTrigger(const std::string& name) { triggers_.erase(name); }
+void Animator::clearTrigger(const std::string& name) { triggers_.erase(name); }
 
 bool Animator::isTriggerSet(std::string_view name) const { return triggers_.count(name) > 0; }
 
-void Animator::Play(const std::string& name) {
+void Animator::play(const std::string& name) {
     sync();
     const AnimatorState* s = playing_ ? playing_->state(name) : nullptr;
     if (!s) {

@@ -17,11 +17,11 @@ public:
     AssetRef<AnimatorController> controller;
 
     // Stays set until a transition uses it (a trigger no transition uses stays set).
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
+    void fireTrigger(const std::string& name);
+    void clearTrigger(const std::string& name);
     bool isTriggerSet(std::string_view name) const;
     // Jumps to the named state from its start; an unknown name logs an error.
-    void Play(const std::string& state);
+    void play(const std::string& state);
 
     // Swaps the controller at run time: the new one starts at its entry
     // state. Set triggers are kept. Assigning `controller` directly does the
@@ -38,8 +38,8 @@ public:
     // One step of `dt` seconds: trigger transitions, time and its events, exit-time chains.
     void advance(float dt);
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     void sync();

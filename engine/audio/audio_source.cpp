@@ -11,12 +11,12 @@ LONGSHOT_REGISTER_COMPONENT(AudioSource) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
-        .op("Play", &AudioSource::Play)
-        .op("Stop", &AudioSource::Stop);
+        .op("Play", &AudioSource::play)
+        .op("Stop", &AudioSource::stop);
 }
 
-void AudioSource::Play() {
-    if (!isActiveAndEnabled() || !clip) return;
+void AudioSource::play() {
+    if (!activeAndEnabled() || !clip) return;
     World& w = world();
     playing_ = true;
     playingClip_ = clip;
@@ -26,17 +26,17 @@ void AudioSource::Play() {
     audio.recordPlay({clip->name(), gameObject().path(), w.clock().time, transform().position()});
 }
 
-void AudioSource::Stop() { playing_ = false; }
+void AudioSource::stop() { playing_ = false; }
 
 bool AudioSource::isPlaying() const {
     if (!playing_ || !playingClip_) return false;
     return loop || world().clock().unscaledTime - startTime_ < playingClip_->length;
 }
 
-void AudioSource::OnEnable() {
-    if (playOnAwake) Play();
+void AudioSource::onEnable() {
+    if (playOnAwake) play();
 }
 
-void AudioSource::OnDisable() { playing_ = false; }
+void AudioSource::onDisable() { playing_ = false; }
 
 }  // namespace engine

@@ -15,8 +15,8 @@ public:
     bool playOnAwake = false;  // content turns it on where a holder object switches its sound
 
     // From the start of the clip; again from the start when already playing.
-    void Play();
-    void Stop();
+    void play();
+    void stop();
     // Until the clip's length has passed in real time (sound is not slowed by
     // the time scale); a looping source plays until stopped.
     bool isPlaying() const;
@@ -26,8 +26,8 @@ public:
     // sounds from the next Play).
     const AssetRef<AudioClip>& playingClip() const { return playingClip_; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     bool playing_ = false;

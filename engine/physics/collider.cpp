@@ -17,14 +17,14 @@ void Collider::leaveWorld() {
     if (physics_) physics_->remove(*this);
 }
 
-void Collider::OnEnable() { world().system<PhysicsWorld>().add(*this); }
+void Collider::onEnable() { world().system<PhysicsWorld>().add(*this); }
 
-void Collider::OnDisable() { leaveWorld(); }
+void Collider::onDisable() { leaveWorld(); }
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (body_) return body_;
     for (const Transform* t = &transform(); t; t = t->parent())
-        if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
+        if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->activeAndEnabled()) return rb;
     return nullptr;
 }
 

@@ -39,8 +39,8 @@ public:
     // lies inside. Mesh colliders answer with their bounding box.
     Vec3 closestPoint(Vec3 point) const;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onEnable() override;
+    void onDisable() override;
 
 protected:
     // Offset of the shape from the object's origin, in the object's own (scaled) units.

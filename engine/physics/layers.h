@@ -11,7 +11,7 @@ inline constexpr int kLayerCount = 32;
 // Objects on this layer are passed over by ray casts that use the default mask.
 inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr int kAllLayers = ~0;
-inline constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
+inline constexpr int kDefaultRayLayers = ~(1 << kIgnoreRaycastLayer);
 
 constexpr bool layerInMask(int layer, int mask) { return (unsigned(mask) >> unsigned(layer)) & 1u; }
 

@@ -576,11 +576,11 @@ void PhysicsWorld::deliver(Collider& self, Collider& other, std::vector<ContactP
                                  (selfBody ? selfBody->stepStartVelocity_ : Vec3::zero());
 
     auto tell = [&](GameObject& receiver) {
-        if (receiver.isDestroyed() || !receiver.activeInHierarchy()) return;
+        if (receiver.isDestroyed() || !receiver.activeInTree()) return;
         auto components = receiver.components();
         for (auto& c : components)
-            if (c->enabled() && c->gameObject().activeInHierarchy())
-                c->guarded("OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
+            if (c->enabled() && c->gameObject().activeInTree())
+                c->guarded("onCollision", [&] { c->onCollision(collision); });
     };
     tell(self.gameObject());
     if (selfBody && &selfBody->gameObject() != &self.gameObject()) tell(selfBody->gameObject());
@@ -606,7 +606,7 @@ float PhysicsWorld::rayLength(Vec3 origin, float maxDistance) const {
     return std::min(maxDistance, far + 1);
 }
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, int layerMask) {
     Vec3 dir = direction.normalized();
     if (dir == Vec3::zero() || !(maxDistance > 0)) return false;
     syncForQuery();
@@ -624,12 +624,12 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     return true;
 }
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
-    RaycastHit ignored;
-    return raycast(origin, direction, ignored, maxDistance, layerMask);
+bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
+    RayHit ignored;
+    return castRay(origin, direction, ignored, maxDistance, layerMask);
 }
 
-std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
+std::vector<RayHit> PhysicsWorld::castRayAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
     Vec3 dir = direction.normalized();
     if (dir == Vec3::zero() || !(maxDistance > 0)) return {};
     syncForQuery();
@@ -638,10 +638,10 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     AllRays rays(layerMask);
     impl_->world.rayTest(toBt(origin), toBt(origin + dir * length), rays);
     std::sort(rays.found.begin(), rays.found.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
-    std::vector<RaycastHit> out;
+    std::vector<RayHit> out;
     out.reserve(rays.found.size());
     for (auto& f : rays.found) {
-        RaycastHit h;
+        RayHit h;
         h.collider = f.collider;
         h.rigidbody = f.collider->attachedRigidbody();
         h.distance = float(f.fraction) * length;
@@ -676,7 +676,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, in
     return std::move(found);
 }
 
-GameObject& RaycastHit::gameObject() const { return collider->gameObject(); }
-Transform& RaycastHit::transform() const { return collider->transform(); }
+GameObject& RayHit::gameObject() const { return collider->gameObject(); }
+Transform& RayHit::transform() const { return collider->transform(); }
 
 }  // namespace engine

@@ -5,15 +5,15 @@
 // moved by code are pushed into the world before every query and step.
 //
 //   auto& physics = world().system<engine::PhysicsWorld>();
-//   engine::RaycastHit hit;
-//   if (physics.raycast(cam.position(), cam.forward(), hit) && hit.collider->gameObject().compareTag("Head")) ...
+//   engine::RayHit hit;
+//   if (physics.castRay(cam.position(), cam.forward(), hit) && hit.collider->gameObject().compareTag("Head")) ...
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/math/vec.h"
 #include "engine/physics/layers.h"
-#include "engine/physics/raycast_hit.h"
+#include "engine/physics/ray_hit.h"
 #include "engine/render/ray.h"
 #include "engine/scene/collision.h"
 #include "engine/scene/system.h"
@@ -48,15 +48,15 @@ public:
     void setGravity(Vec3 g);
 
     // The nearest collider on the ray within maxDistance on a layer of the mask.
-    bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kUnlimited,
-                 int layerMask = kDefaultRaycastLayers);
-    bool raycast(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited, int layerMask = kDefaultRaycastLayers);
-    bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kUnlimited, int layerMask = kDefaultRaycastLayers) {
-        return raycast(ray.origin, ray.direction, hit, maxDistance, layerMask);
+    bool castRay(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance = kUnlimited,
+                 int layerMask = kDefaultRayLayers);
+    bool castRay(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited, int layerMask = kDefaultRayLayers);
+    bool castRay(const Ray& ray, RayHit& hit, float maxDistance = kUnlimited, int layerMask = kDefaultRayLayers) {
+        return castRay(ray.origin, ray.direction, hit, maxDistance, layerMask);
     }
     // Every collider on the ray, nearest first.
-    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
-                                       int layerMask = kDefaultRaycastLayers);
+    std::vector<RayHit> castRayAll(Vec3 origin, Vec3 direction, float maxDistance = kUnlimited,
+                                       int layerMask = kDefaultRayLayers);
     // Colliders touching or inside the sphere, in scene order.
     std::vector<Collider*> overlapSphere(Vec3 centre, float radius, int layerMask = kAllLayers);
 

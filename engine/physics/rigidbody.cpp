@@ -35,9 +35,9 @@ Rigidbody::~Rigidbody() {
     if (physics_) physics_->remove(*this);
 }
 
-void Rigidbody::OnEnable() { world().system<PhysicsWorld>().add(*this); }
+void Rigidbody::onEnable() { world().system<PhysicsWorld>().add(*this); }
 
-void Rigidbody::OnDisable() {
+void Rigidbody::onDisable() {
     if (physics_) physics_->remove(*this);
 }
 
@@ -74,11 +74,11 @@ void Rigidbody::addLinear(Vec3 amount, ForceMode mode) {
     body_->activate(true);
 }
 
-void Rigidbody::AddForce(Vec3 force, ForceMode mode) { addLinear(force, mode); }
+void Rigidbody::applyForce(Vec3 force, ForceMode mode) { addLinear(force, mode); }
 
-void Rigidbody::AddRelativeForce(Vec3 force, ForceMode mode) { addLinear(transform().rotation() * force, mode); }
+void Rigidbody::applyRelativeForce(Vec3 force, ForceMode mode) { addLinear(transform().rotation() * force, mode); }
 
-void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::applyExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
     float d = distance(closestPoint(centre), centre);
     if (radius > 0 && d >= radius) return;
     float falloff = radius > 0 ? 1 - d / radius : 1;
@@ -88,18 +88,18 @@ void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius, float 
     addLinear(away * (force * falloff), mode);
 }
 
-void Rigidbody::MovePosition(Vec3 position) { transform().setPosition(position); }
+void Rigidbody::movePosition(Vec3 position) { transform().setPosition(position); }
 
-void Rigidbody::MoveRotation(Quat rotation) { transform().setRotation(rotation); }
+void Rigidbody::moveRotation(Quat rotation) { transform().setRotation(rotation); }
 
-bool Rigidbody::IsSleeping() const { return !body_->isActive(); }
+bool Rigidbody::isSleeping() const { return !body_->isActive(); }
 
-void Rigidbody::WakeUp() { body_->activate(true); }
+void Rigidbody::wakeUp() { body_->activate(true); }
 
 std::vector<Collider*> Rigidbody::colliders() const {
     std::vector<Collider*> out;
     auto collect = [&](auto& self, const GameObject& o) -> void {
-        if (!o.activeInHierarchy()) return;
+        if (!o.activeInTree()) return;
         for (Collider* c : o.getComponents<Collider>())
             if (c->enabled()) out.push_back(c);
         for (Transform* child : o.transform().children()) {

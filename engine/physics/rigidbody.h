@@ -58,28 +58,28 @@ public:
     Vec3 angularVelocity() const;
     void setAngularVelocity(Vec3 w);
 
-    void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    void applyForce(Vec3 force, ForceMode mode = ForceMode::Force);
     // A force given in the body's own axes.
-    void AddRelativeForce(Vec3 force, ForceMode mode = ForceMode::Force);
+    void applyRelativeForce(Vec3 force, ForceMode mode = ForceMode::Force);
     // Pushes the body away from `centre` with `force`, falling off linearly to
     // nothing at `radius` (a radius of 0 or less reaches everywhere at full
     // force). The distance is to the body's nearest collider point; the centre
     // is lowered by `upwardsModifier` to lift what it throws.
-    void AddExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
+    void applyExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
 
     // Places the body (and its transform) at once.
-    void MovePosition(Vec3 position);
-    void MoveRotation(Quat rotation);
+    void movePosition(Vec3 position);
+    void moveRotation(Quat rotation);
 
-    bool IsSleeping() const;
-    void WakeUp();
+    bool isSleeping() const;
+    void wakeUp();
 
     // The colliders that make up this body: on its object and on children without a body of their own.
     std::vector<Collider*> colliders() const;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     friend class PhysicsWorld;

@@ -35,23 +35,23 @@ SqliteStore& Preferences::store() {
     return *store_;
 }
 
-int Preferences::GetInt(const std::string& key) { return GetInt(key, 0); }
+int Preferences::getInt(const std::string& key) { return getInt(key, 0); }
 
-int Preferences::GetInt(const std::string& key, int defaultValue) {
+int Preferences::getInt(const std::string& key, int defaultValue) {
     auto value = store().find(key);
     auto i = value ? std::get_if<int>(value) : nullptr;
     return i ? *i : defaultValue;
 }
 
-float Preferences::GetFloat(const std::string& key, float defaultValue) {
+float Preferences::getFloat(const std::string& key, float defaultValue) {
     auto value = store().find(key);
     auto f = value ? std::get_if<float>(value) : nullptr;
     return f ? *f : defaultValue;
 }
 
-void Preferences::SetInt(const std::string& key, int value) { store().put({key, value}); }
-void Preferences::SetFloat(const std::string& key, float value) { store().put({key, value}); }
-bool Preferences::HasKey(const std::string& key) { return store().find(key) != nullptr; }
+void Preferences::setInt(const std::string& key, int value) { store().put({key, value}); }
+void Preferences::setFloat(const std::string& key, float value) { store().put({key, value}); }
+bool Preferences::hasKey(const std::string& key) { return store().find(key) != nullptr; }
 std::vector<PrefEntry> Preferences::entries() { return store().entries(); }
 
 Preferences& prefs() {

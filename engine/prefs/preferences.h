@@ -27,12 +27,12 @@ public:
     // $XDG_DATA_HOME/longshot/prefs.sqlite, else ~/.local/share/longshot/prefs.sqlite.
     static std::string defaultLocation();
 
-    int GetInt(const std::string& key);
-    int GetInt(const std::string& key, int defaultValue);
-    void SetInt(const std::string& key, int value);
-    float GetFloat(const std::string& key, float defaultValue = 0.0f);
-    void SetFloat(const std::string& key, float value);
-    bool HasKey(const std::string& key);
+    int getInt(const std::string& key);
+    int getInt(const std::string& key, int defaultValue);
+    void setInt(const std::string& key, int value);
+    float getFloat(const std::string& key, float defaultValue = 0.0f);
+    void setFloat(const std::string& key, float value);
+    bool hasKey(const std::string& key);
 
     // Every stored key in key order.
     std::vector<PrefEntry> entries();

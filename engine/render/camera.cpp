@@ -22,7 +22,7 @@ LONGSHOT_REGISTER_COMPONENT(Camera) {
 }
 
 namespace {
-bool usable(const Camera& c) { return c.isActiveAndEnabled() && !c.gameObject().isDestroyed(); }
+bool usable(const Camera& c) { return c.activeAndEnabled() && !c.gameObject().isDestroyed(); }
 }  // namespace
 
 Camera* Camera::main(World& world) {

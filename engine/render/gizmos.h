@@ -1,6 +1,6 @@
 #pragma once
 // Scene-view drawing for debugging. Gizmos are drawn by components'
-// OnDrawGizmos during a gizmo pass (GizmoRecorder::capture); debug lines are
+// onGizmos during a gizmo pass (GizmoRecorder::capture); debug lines are
 // drawn from any code and last their duration (at least the current frame).
 // The headless runner reads both; the player draws them on a debug toggle.
 #include <vector>

@@ -25,8 +25,8 @@ LONGSHOT_REGISTER_COMPONENT(ParticleEffect) {
         .field("loop", &ParticleEffect::loop)
         .field("playOnAwake", &ParticleEffect::playOnAwake)
         .field("burst", &ParticleEffect::burst)
-        .op("Play", &ParticleEffect::Play)
-        .op("Stop", &ParticleEffect::Stop);
+        .op("Play", &ParticleEffect::play)
+        .op("Stop", &ParticleEffect::stop);
 }
 
 namespace {
@@ -39,8 +39,8 @@ std::vector<ParticleEffect*> withChildren(ParticleEffect& e) {
 }
 }  // namespace
 
-void ParticleEffect::Play() {
-    if (!gameObject().activeInHierarchy()) return;
+void ParticleEffect::play() {
+    if (!gameObject().activeInTree()) return;
     for (ParticleEffect* e : withChildren(*this)) e->start(e == this);
 }
 
@@ -53,7 +53,7 @@ void ParticleEffect::start(bool record) {
     if (record) system.recordPlay({gameObject().path(), startTime_, transform().position()});
 }
 
-void ParticleEffect::Stop() {
+void ParticleEffect::stop() {
     for (ParticleEffect* e : withChildren(*this)) e->playing_ = false;
 }
 
@@ -110,11 +110,11 @@ std::vector<Particle> ParticleEffect::particles() const {
     return out;
 }
 
-void ParticleEffect::OnEnable() {
-    if (playOnAwake) Play();
+void ParticleEffect::onEnable() {
+    if (playOnAwake) play();
 }
 
-void ParticleEffect::OnDisable() { playing_ = false; }
+void ParticleEffect::onDisable() { playing_ = false; }
 
 std::vector<ParticlePlay> ParticleSystem::takePlays() { return std::exchange(plays_, {}); }
 

@@ -43,9 +43,9 @@ public:
 
     // Starts from the beginning, at the current transform, with the effects
     // on child objects. Does nothing while the object is inactive in the hierarchy.
-    void Play();
+    void play();
     // Ends at once (the particles vanish), children included.
-    void Stop();
+    void stop();
     // True from Play until the last particle dies (duration + lifetime) or
     // for ever when looping, until Stop or deactivation.
     bool isPlaying() const;
@@ -59,8 +59,8 @@ public:
     // Game time of the last Play; negative when it never played.
     float startTime() const { return startTime_; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onEnable() override;
+    void onDisable() override;
 
 private:
     void start(bool record);

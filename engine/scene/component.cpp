@@ -17,7 +17,7 @@ void Component::setEnabled(bool on) {
     if (owner_ && owner_->isLive()) owner_->scene().componentEnableChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::activeAndEnabled() const { return enabled_ && owner_ && owner_->activeInTree(); }
 
 const TypeInfo* Component::typeInfo() const { return Registry::instance().typeOf(*this); }
 
@@ -26,23 +26,36 @@ std::string Component::typeName() const {
     return t ? t->name : std::string(typeid(*this).name());
 }
 
-void Component::Invoke(const std::string& operation, float seconds) {
-    world().scheduler().invoke(*this, operation, seconds, world().clock().time);
+void Component::schedule(const std::string& operation, float seconds) {
+    world().scheduler().schedule(weak_from_this(), operation, seconds, world().clock().time);
 }
 
-void Component::CancelInvoke(const std::string& operation) { world().scheduler().cancelInvoke(*this, &operation); }
-void Component::CancelInvoke() { world().scheduler().cancelInvoke(*this, nullptr); }
-bool Component::IsInvoking(const std::string& operation) const { return world().scheduler().isInvoking(*this, operation); }
+void Component::cancelScheduled(const std::string& operation) { world().scheduler().cancel(*this, &operation); }
+void Component::cancelScheduled() { world().scheduler().cancel(*this, nullptr); }
+bool Component::isScheduled(const std::string& operation) const { return world().scheduler().isScheduled(*this, operation); }
 
-RoutineId Component::StartRoutine(Routine routine, std::string name) {
-    return world().scheduler().start(*this, std::move(routine), std::move(name), world().clock().time);
+RoutineId Component::startRoutine(Routine routine, std::string name) {
+    return world().scheduler().start(weak_from_this(), std::move(routine), std::move(name), world().clock().time);
 }
 
-void Component::StopRoutine(RoutineId id) { world().scheduler().stop(id); }
-void Component::StopAllRoutines() { world().scheduler().stopAll(*this); }
+void Component::stopRoutine(RoutineId id) { world().scheduler().stop(id); }
+void Component::stopAllRoutines() { world().scheduler().stopAll(*this); }
 
 void Component::logFailure(const char* operation, const char* what) const {
     log::error("{} on '{}': {} failed: {}", typeName(), owner_ ? owner_->path() : std::string("?"), operation, what);
+}
+
+void runDelayedCall(Component& c, const std::string& operation) {
+    const TypeInfo* type = c.typeInfo();
+    const OpInfo* op = type ? type->op(operation) : nullptr;
+    if (!op)
+        log::error("{} on '{}': delayed call to unknown operation '{}'", c.typeName(), c.gameObject().path(), operation);
+    else
+        c.guarded(operation.c_str(), [&] { op->invoke(c, Value()); });
+}
+
+bool runRoutineStep(Component& c, const std::string& name, Routine& routine) {
+    return c.guarded(name.c_str(), [&] { routine.resume(); });
 }
 
 }  // namespace engine

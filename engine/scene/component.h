@@ -23,18 +23,18 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
-    // Lifecycle steps.
-    virtual void Awake() {}        // creation: first activation of the object
-    virtual void OnEnable() {}
-    virtual void OnDisable() {}
-    virtual void Start() {}        // level start, once, before the first Update
-    virtual void Update() {}       // frame tick
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}  // physics tick
-    virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnGUI() {}
-    virtual void OnDrawGizmos() {}
-    virtual void OnDestroy() {}
+    // Lifecycle steps, in the order the engine calls them.
+    virtual void onCreate() {}      // first activation of the object
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onLevelStart() {}  // once, before the first frame tick
+    virtual void onTick() {}        // every frame
+    virtual void onLateTick() {}    // every frame, after animation
+    virtual void onPhysicsTick() {} // every fixed step, before the physics step
+    virtual void onCollision(const Collision&) {}
+    virtual void onGui() {}
+    virtual void onGizmos() {}
+    virtual void onRemove() {}
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
@@ -44,7 +44,7 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool activeAndEnabled() const;
 
     // The registered type; nullptr for an unregistered class.
     const TypeInfo* typeInfo() const;
@@ -55,15 +55,15 @@ public:
 
     // Runs the named registered operation of this component after `seconds`
     // of game time; it runs even if the object is deactivated meanwhile.
-    void Invoke(const std::string& operation, float seconds);
-    void CancelInvoke(const std::string& operation);
-    void CancelInvoke();
-    bool IsInvoking(const std::string& operation) const;
+    void schedule(const std::string& operation, float seconds);
+    void cancelScheduled(const std::string& operation);
+    void cancelScheduled();
+    bool isScheduled(const std::string& operation) const;
 
     // Starts a timed routine: its first step runs now.
-    RoutineId StartRoutine(Routine routine, std::string name = "routine");
-    void StopRoutine(RoutineId id);
-    void StopAllRoutines();
+    RoutineId startRoutine(Routine routine, std::string name = "routine");
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
 
     // Calls fn, catching and logging a failure as a failure of `operation`.
     // Returns false when it failed.
@@ -79,7 +79,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool enableCalled_ = false;  // onEnable ran and onDisable has not
 };
 
 template <class F>

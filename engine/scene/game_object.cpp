@@ -18,7 +18,7 @@ void GameObject::setLayer(int l) {
     layer_ = l;
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::activeInTree() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (!t->gameObject().active_) return false;
     return true;
@@ -26,7 +26,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool on) {
     if (active_ == on) return;
-    bool was = activeInHierarchy();
+    bool was = activeInTree();
     active_ = on;
     if (live_) scene_.objectActivationChanged(*this, was);
 }

@@ -32,7 +32,7 @@ public:
     void setLayer(int l);
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInTree() const;
     void setActive(bool on);
 
     bool isLive() const { return live_; }
@@ -74,7 +74,7 @@ public:
     // Searches this object and then its descendants depth-first.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (!includeInactive && !activeInTree()) return nullptr;
         if (auto p = getComponent<T>()) return p;
         for (Transform* ch : transform_.children())
             if (auto p = ch->gameObject().getComponentInChildren<T>(includeInactive)) return p;
@@ -101,7 +101,7 @@ private:
     friend class Scene;
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (!includeInactive && !activeInTree()) return;
         for (auto p : getComponents<T>()) out.push_back(p);
         for (Transform* ch : transform_.children()) ch->gameObject().collectInChildren<T>(out, includeInactive);
     }

@@ -102,7 +102,7 @@ public:
     explicit List(std::vector<T> v) : items_(std::make_shared<std::vector<T>>(std::move(v))) {}
 
     size_t size() const { return items_->size(); }
-    int Count() const { return int(items_->size()); }
+    int count() const { return int(items_->size()); }
     bool empty() const { return items_->empty(); }
     T& operator[](size_t i) { return at(i); }
     const T& operator[](size_t i) const { return at(i); }

@@ -51,7 +51,7 @@ void Scene::goLive(const std::vector<GameObject*>& roots) {
         objects_.push_back(std::move(keep));
     }
     for (GameObject* o : subtree)
-        if (o->activeInHierarchy()) awaken(*o);
+        if (o->activeInTree()) awaken(*o);
 }
 
 namespace {
@@ -162,7 +162,7 @@ void Scene::destroyNow(GameObject& root) {
 
 void Scene::retire(Component& c) {
     if (c.enableCalled_) deactivate(c);
-    if (c.awoken_) c.guarded("OnDestroy", [&] { c.OnDestroy(); });
+    if (c.awoken_) c.guarded("onRemove", [&] { c.onRemove(); });
     // Its routine frames point at it: end them now rather than at their next step.
     world_.scheduler().forget(c);
 }
@@ -211,7 +211,7 @@ void Scene::clear() {
 GameObject* Scene::findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const {
     bool isPath = nameOrPath.find('/') != std::string_view::npos;
     for (auto& o : list) {
-        if (o->destroyed_ || (activeOnly && !o->activeInHierarchy())) continue;
+        if (o->destroyed_ || (activeOnly && !o->activeInTree())) continue;
         if (isPath ? o->path() == nameOrPath : o->name() == nameOrPath) return o.get();
     }
     return nullptr;
@@ -223,13 +223,13 @@ GameObject* Scene::findIncludingInactive(std::string_view nameOrPath) const { re
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+        if (!o->destroyed_ && o->activeInTree() && o->tag() == tag) out.push_back(o.get());
     return out;
 }
 
 GameObject* Scene::findWithTag(std::string_view tag) const {
     for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) return o.get();
+        if (!o->destroyed_ && o->activeInTree() && o->tag() == tag) return o.get();
     return nullptr;
 }
 
@@ -248,34 +248,34 @@ void Scene::awaken(GameObject& o) {
         auto c = o.components_[i];
         if (!c->awoken_) {
             c->awoken_ = true;
-            c->guarded("Awake", [&] { c->Awake(); });
+            c->guarded("onCreate", [&] { c->onCreate(); });
         }
-        if (c->enabled_ && o.activeInHierarchy()) activate(*c);
+        if (c->enabled_ && o.activeInTree()) activate(*c);
     }
 }
 
 void Scene::activate(Component& c) {
     if (c.enableCalled_) return;
     c.enableCalled_ = true;
-    c.guarded("OnEnable", [&] { c.OnEnable(); });
+    c.guarded("onEnable", [&] { c.onEnable(); });
     if (!c.started_) startQueue_.push_back(c.weak_from_this());
 }
 
 void Scene::deactivate(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
-    c.guarded("OnDisable", [&] { c.OnDisable(); });
+    c.guarded("onDisable", [&] { c.onDisable(); });
 }
 
 void Scene::objectActivationChanged(GameObject& o, bool wasActiveInHierarchy) {
-    bool now = o.activeInHierarchy();
+    bool now = o.activeInTree();
     if (now == wasActiveInHierarchy) return;
     ++activationEpoch_;
     std::vector<GameObject*> subtree;
     collectSubtree(o, subtree);
     for (GameObject* x : subtree) {
         if (now) {
-            if (x->activeInHierarchy()) awaken(*x);
+            if (x->activeInTree()) awaken(*x);
         } else {
             for (auto& c : x->components_) {
                 deactivate(*c);
@@ -287,18 +287,18 @@ void Scene::objectActivationChanged(GameObject& o, bool wasActiveInHierarchy) {
 }
 
 void Scene::componentAttached(GameObject& o, Component& c) {
-    if (!o.activeInHierarchy()) return;
+    if (!o.activeInTree()) return;
     c.awoken_ = true;
-    c.guarded("Awake", [&] { c.Awake(); });
-    if (c.enabled_ && o.activeInHierarchy()) activate(c);
+    c.guarded("onCreate", [&] { c.onCreate(); });
+    if (c.enabled_ && o.activeInTree()) activate(c);
 }
 
 void Scene::componentEnableChanged(Component& c) {
-    if (!c.owner_->activeInHierarchy()) return;
+    if (!c.owner_->activeInTree()) return;
     if (c.enabled_) {
         if (!c.awoken_) {
             c.awoken_ = true;
-            c.guarded("Awake", [&] { c.Awake(); });
+            c.guarded("onCreate", [&] { c.onCreate(); });
         }
         activate(c);
     } else {
@@ -312,7 +312,7 @@ void Scene::runStartPass() {
         auto c = startQueue_[i].lock();
         if (!c || c->started_ || !c->enableCalled_ || c->owner_->destroyed_) continue;
         c->started_ = true;
-        c->guarded("Start", [&] { c->Start(); });
+        c->guarded("onLevelStart", [&] { c->onLevelStart(); });
     }
     startQueue_.clear();
 }
@@ -337,12 +337,12 @@ void Scene::eachStarted(F&& fn) {
     // Objects spawned during the pass are appended; they are not started yet and are skipped.
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
-        if (o.destroyed_ || !o.activeInHierarchy()) continue;
+        if (o.destroyed_ || !o.activeInTree()) continue;
         uint64_t epoch = activationEpoch_;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             if (epoch != activationEpoch_) {
                 // A callback deactivated something: this object may be among it.
-                if (!o.activeInHierarchy()) break;
+                if (!o.activeInTree()) break;
                 epoch = activationEpoch_;
             }
             Component& c = *o.components_[k];
@@ -354,26 +354,26 @@ void Scene::eachStarted(F&& fn) {
 void Scene::forEachActive(const std::function<void(Component&)>& fn) { eachStarted(fn); }
 
 void Scene::runUpdate() {
-    eachStarted([](Component& c) { c.guarded("Update", [&] { c.Update(); }); });
+    eachStarted([](Component& c) { c.guarded("onTick", [&] { c.onTick(); }); });
 }
 void Scene::runLateUpdate() {
-    eachStarted([](Component& c) { c.guarded("LateUpdate", [&] { c.LateUpdate(); }); });
+    eachStarted([](Component& c) { c.guarded("onLateTick", [&] { c.onLateTick(); }); });
 }
 void Scene::runFixedUpdate() {
-    eachStarted([](Component& c) { c.guarded("FixedUpdate", [&] { c.FixedUpdate(); }); });
+    eachStarted([](Component& c) { c.guarded("onPhysicsTick", [&] { c.onPhysicsTick(); }); });
 }
 void Scene::runGui() {
-    eachStarted([](Component& c) { c.guarded("OnGUI", [&] { c.OnGUI(); }); });
+    eachStarted([](Component& c) { c.guarded("onGui", [&] { c.onGui(); }); });
 }
 void Scene::runGizmos() {
     // Gizmos draw for every enabled component of an active object, started or not.
     WalkGuard walking(*this);
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
-        if (o.destroyed_ || !o.activeInHierarchy()) continue;
+        if (o.destroyed_ || !o.activeInTree()) continue;
         for (size_t k = 0; k < o.components_.size(); ++k) {
             Component& c = *o.components_[k];
-            if (c.enabled_) c.guarded("OnDrawGizmos", [&] { c.OnDrawGizmos(); });
+            if (c.enabled_) c.guarded("onGizmos", [&] { c.onGizmos(); });
         }
     }
 }

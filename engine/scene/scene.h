@@ -65,7 +65,7 @@ public:
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& o : objects_) {
-            if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (o->isDestroyed() || (!includeInactive && !o->activeInTree())) continue;
             for (auto p : o->getComponents<T>()) out.push_back(p);
         }
         return out;
@@ -73,7 +73,7 @@ public:
     template <class T>
     T* findObjectOfType() const {
         for (auto& o : objects_) {
-            if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+            if (o->isDestroyed() || !o->activeInTree()) continue;
             if (auto p = o->getComponent<T>()) return p;
         }
         return nullptr;
@@ -101,7 +101,7 @@ private:
     void deactivate(Component& c);
     void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
     void destroyNow(GameObject& o);
-    // Disable, OnDestroy, and its routines and delayed calls dropped.
+    // Disable, onRemove, and its routines and delayed calls dropped.
     void retire(Component& c);
     void compact();
     class WalkGuard;

@@ -71,7 +71,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     Vec3 pos = position();
     Quat rot = rotation();
     Vec3 lossy = lossyScale();
-    const bool wasActive = owner_.activeInHierarchy();
+    const bool wasActive = owner_.activeInTree();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

@@ -37,13 +37,13 @@ struct Reward {
 
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 
-// A banner size; `smart` is the full screen width with a height the SDK picks for the device.
+// A banner size; `fullWidth` is the full screen width with a height the SDK picks for the device.
 struct AdSize {
     int width = 0;
     int height = 0;
     bool smart = false;
-    static AdSize Smart() { return {0, 0, true}; }
-    static AdSize Fixed(int w, int h) { return {w, h, false}; }
+    static AdSize fullWidth() { return {0, 0, true}; }
+    static AdSize fixed(int w, int h) { return {w, h, false}; }
 };
 
 }  // namespace engine::ads

@@ -14,7 +14,7 @@ bool Browser::isAccepted(const std::string& address) {
            address.find('\0') == std::string::npos;
 }
 
-bool Browser::OpenURL(const std::string& address) {
+bool Browser::openUrl(const std::string& address) {
     if (!isAccepted(address)) {
         log::error("browser: refused to open '{}': only https:// addresses are opened", address);
         return false;

@@ -26,7 +26,7 @@ public:
     explicit Browser(World& world) : world_(world) {}
 
     // False when the address was refused.
-    bool OpenURL(const std::string& address);
+    bool openUrl(const std::string& address);
     void setOpener(std::unique_ptr<BrowserOpener> opener) { opener_ = std::move(opener); }
     // Addresses recorded since the last take.
     std::vector<BrowserVisit> takeEvents();

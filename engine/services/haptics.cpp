@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void Haptics::HeavyImpulse() {
+void Haptics::heavyImpulse() {
     if (device_) device_->heavyImpulse();
     else recorded_.push_back({world_.clock().time});
 }

@@ -23,7 +23,7 @@ class Haptics : public System {
 public:
     explicit Haptics(World& world) : world_(world) {}
 
-    void HeavyImpulse();
+    void heavyImpulse();
     void setDevice(std::unique_ptr<HapticDevice> device) { device_ = std::move(device); }
     // Impulses recorded since the last take.
     std::vector<HapticImpulse> takeEvents();

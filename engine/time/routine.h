@@ -8,7 +8,7 @@
 //           co_await engine::WaitForSeconds(2.0f);
 //       }
 //   }
-//   StartRoutine(Patrol(), "Patrol");
+//   startRoutine(Patrol(), "Patrol");
 #include <coroutine>
 #include <cstdint>
 #include <exception>

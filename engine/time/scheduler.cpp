@@ -3,23 +3,22 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
-#include "engine/scene/component.h"
-#include "engine/scene/registry.h"
 
 namespace engine {
 
-void Scheduler::invoke(Component& c, std::string operation, float delay, float now) {
-    queue_.emplace(Key{now + std::max(0.0f, delay), nextSeq_++}, Entry{c.weak_from_this(), &c, std::move(operation), 0});
+void Scheduler::schedule(std::weak_ptr<Component> owner, std::string operation, float delay, float now) {
+    const Component* key = owner.lock().get();
+    queue_.emplace(Key{now + std::max(0.0f, delay), nextSeq_++}, Entry{std::move(owner), key, std::move(operation), 0});
 }
 
-void Scheduler::cancelInvoke(const Component& c, const std::string* operation) {
+void Scheduler::cancel(const Component& c, const std::string* operation) {
     std::erase_if(queue_, [&](const auto& kv) {
         const Entry& e = kv.second;
         return e.routine == 0 && e.key == &c && (!operation || e.operation == *operation);
     });
 }
 
-bool Scheduler::isInvoking(const Component& c, const std::string& operation) const {
+bool Scheduler::isScheduled(const Component& c, const std::string& operation) const {
     return std::any_of(queue_.begin(), queue_.end(), [&](const auto& kv) {
         const Entry& e = kv.second;
         return e.routine == 0 && e.key == &c && e.operation == operation && !e.owner.expired();
@@ -30,10 +29,11 @@ size_t Scheduler::pendingCalls() const {
     return size_t(std::count_if(queue_.begin(), queue_.end(), [](const auto& kv) { return kv.second.routine == 0; }));
 }
 
-RoutineId Scheduler::start(Component& c, Routine routine, std::string name, float now) {
+RoutineId Scheduler::start(std::weak_ptr<Component> owner, Routine routine, std::string name, float now) {
     if (!routine.valid()) return 0;
+    const Component* key = owner.lock().get();
     RoutineId id = nextId_++;
-    auto [it, _] = tasks_.emplace(id, Task{c.weak_from_this(), &c, std::move(name), std::move(routine)});
+    auto [it, _] = tasks_.emplace(id, Task{std::move(owner), key, std::move(name), std::move(routine)});
     step(id, it->second, now);  // the first step runs at once
     return id;
 }
@@ -84,7 +84,7 @@ void Scheduler::step(RoutineId id, Task& task, float now) {
         return;
     }
     task.running = true;
-    bool ok = owner->guarded(task.name.c_str(), [&] { task.routine.resume(); });
+    bool ok = runRoutineStep(*owner, task.name, task.routine);
     task.running = false;
     // Tasks live in nodes: the reference stays good while the step starts others.
     if (!ok || task.stopRequested || task.routine.done()) {
@@ -107,13 +107,7 @@ void Scheduler::run(float now) {
             auto t = tasks_.find(entry.routine);
             if (t != tasks_.end()) step(entry.routine, t->second, now);
         } else if (auto owner = entry.owner.lock()) {
-            const TypeInfo* type = owner->typeInfo();
-            const OpInfo* op = type ? type->op(entry.operation) : nullptr;
-            if (!op)
-                log::error("{} on '{}': delayed call to unknown operation '{}'", owner->typeName(),
-                           owner->gameObject().path(), entry.operation);
-            else
-                owner->guarded(entry.operation.c_str(), [&] { op->invoke(*owner, Value()); });
+            runDelayedCall(*owner, entry.operation);
         }
         // Calls run above may have added or removed entries: start again from the earliest.
         it = queue_.begin();

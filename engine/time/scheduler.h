@@ -12,13 +12,18 @@ namespace engine {
 
 class Component;
 
+// The scene side, which knows what a component is, runs what falls due; each
+// guarded like every callback. A failed routine step returns false.
+void runDelayedCall(Component& c, const std::string& operation);
+bool runRoutineStep(Component& c, const std::string& name, Routine& routine);
+
 class Scheduler {
 public:
-    void invoke(Component& c, std::string operation, float delay, float now);
-    void cancelInvoke(const Component& c, const std::string* operation);
-    bool isInvoking(const Component& c, const std::string& operation) const;
+    void schedule(std::weak_ptr<Component> owner, std::string operation, float delay, float now);
+    void cancel(const Component& c, const std::string* operation);
+    bool isScheduled(const Component& c, const std::string& operation) const;
 
-    RoutineId start(Component& c, Routine routine, std::string name, float now);
+    RoutineId start(std::weak_ptr<Component> owner, Routine routine, std::string name, float now);
     void stop(RoutineId id);
     void stopAll(const Component& c);
     // Ends the routines of a component that is being destroyed.

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-bool Button::canClick() const { return interactable && isActiveAndEnabled(); }
+bool Button::canClick() const { return interactable && activeAndEnabled(); }
 
 bool Button::click() {
     if (!canClick()) return false;
@@ -18,7 +18,7 @@ bool Button::click() {
 }
 
 // A scene with buttons gets pointer hit testing without anyone asking for it.
-void Button::OnEnable() { world().system<UiSystem>(); }
+void Button::onEnable() { world().system<UiSystem>(); }
 
 LONGSHOT_REGISTER_COMPONENT(Button) {
     type.field("interactable", &Button::interactable)

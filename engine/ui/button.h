@@ -26,7 +26,7 @@ public:
     // Runs the bindings if the button can be clicked; true when it ran them.
     bool click();
 
-    void OnEnable() override;
+    void onEnable() override;
 };
 
 }  // namespace engine

@@ -41,8 +41,8 @@ public:
     // Places the children now.
     void arrange();
 
-    void OnEnable() override { arrange(); }
-    void LateUpdate() override { arrange(); }
+    void onEnable() override { arrange(); }
+    void onLateTick() override { arrange(); }
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #pragma once
-// The immediate-mode debug GUI, for on-screen panels drawn from OnGUI.
+// The immediate-mode debug GUI, for on-screen panels drawn from onGui.
 // Rects are screen pixels with the origin at the TOP LEFT and y down: (x, y)
 // is a rect's top-left corner. The calls go to the backend of the GUI pass in
 // progress (GuiSystem::runPass); outside a pass they draw nothing, no button

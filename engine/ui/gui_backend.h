@@ -1,7 +1,7 @@
 #pragma once
 // What draws the immediate-mode GUI: the headless recorder (GuiRecorder) or
 // the player's Dear ImGui backend. A pass is begun, receives the widgets of
-// every OnGUI in scene order, and is ended.
+// every onGui in scene order, and is ended.
 #include <string_view>
 
 #include "engine/ui/rect.h"

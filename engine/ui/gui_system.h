@@ -1,5 +1,5 @@
 #pragma once
-// Runs the immediate-mode GUI pass: every active component's OnGUI, in scene
+// Runs the immediate-mode GUI pass: every active component's onGui, in scene
 // order, drawing through the installed backend. The player runs a pass after
 // drawing each frame with its Dear ImGui backend; headless, the runner and
 // tests run passes on demand with the recorder, which is the default.

@@ -49,7 +49,7 @@ std::vector<UiCanvasLayer> UiSystem::layout() const {
     for (const auto& object : world_.scene().objects()) {
         UiParts parts = uiPartsOf(*object);
         Canvas* canvas = parts.canvas;
-        if (!canvas || !canvas->enabled() || object->isDestroyed() || !object->activeInHierarchy()) continue;
+        if (!canvas || !canvas->enabled() || object->isDestroyed() || !object->activeInTree()) continue;
         if (rootCanvasOf(*object) != canvas) continue;
         UiCanvasLayer layer{canvas, canvasRect(*canvas, screen), {}};
         layer.elements.push_back(elementOf(*object, layer.rect, parts));
@@ -87,7 +87,7 @@ void UiSystem::pointerReleased(Vec2 p) {
 }
 
 ClickOutcome UiSystem::click(Button& b) {
-    if (!b.gameObject().activeInHierarchy())
+    if (!b.gameObject().activeInTree())
         return {false, "'" + b.gameObject().path() + "' is not active in the hierarchy"};
     if (!b.enabled()) return {false, "the button on '" + b.gameObject().path() + "' is disabled"};
     if (!b.interactable) return {false, "the button on '" + b.gameObject().path() + "' is not interactable"};

@@ -19,7 +19,7 @@ LONGSHOT_REGISTER_COMPONENT(VirtualCamera) {
         .field("fieldOfView", &VirtualCamera::fieldOfView);
 }
 
-void VirtualCamera::OnEnable() {
+void VirtualCamera::onEnable() {
     enabledOrder_ = ++gEnableCount;
     world().system<VirtualCameraBrain>();
 }

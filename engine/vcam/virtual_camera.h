@@ -31,11 +31,11 @@ public:
     const CameraState& state() const { return state_; }
 
     // Live: enabled on an active object.
-    bool isLive() const { return isActiveAndEnabled(); }
+    bool isLive() const { return activeAndEnabled(); }
     // Among live cameras of equal priority the one enabled last wins.
     uint64_t enabledOrder() const { return enabledOrder_; }
 
-    void OnEnable() override;
+    void onEnable() override;
 
 private:
     void runExtensions(CameraStage stage, CameraState& s, float dt);

@@ -51,7 +51,7 @@ auto Ad_Mob::handler(const char* operation, F fn) {
 
 AdsSdk& Ad_Mob::sdk() const { return world().system<engine::Ads>().sdk(); }
 
-void Ad_Mob::Awake() {
+void Ad_Mob::onCreate() {
     if (Instance) {
         // A manager that a reloaded scene brings along never takes over.
         scene().destroy(gameObject());
@@ -64,9 +64,14 @@ void Ad_Mob::Awake() {
     world().system<AdRequests>().showInterstitial = [] {
         if (Ad_Mob* manager = Instance.get()) manager->guarded("ShowInterstitialAd", [manager] { manager->ShowInterstitialAd(); });
     };
+    world().system<AdRequests>().showRewarded = [](engine::Ref<Game_Canvas> payee) {
+        Ad_Mob& manager = *Instance;
+        manager.game_Canvas = std::move(payee);
+        manager.ShowRewardedAd();
+    };
 }
 
-void Ad_Mob::Start() {
+void Ad_Mob::onLevelStart() {
     if (Instance.get() != this) return;  // on its way out
     sdk().initialize([] {});
     if (!adsRemoved()) LoadLoadInterstitialAd();
@@ -186,7 +191,7 @@ void Ad_Mob::Reward_Set() {
 void Ad_Mob::CreateBannerView() {
     engine::log::info("Creating banner view");
     if (_bannerView) DestroyBannerView();
-    _bannerView = sdk().createBanner(Banner_ID, AdSize::Smart(), AdPosition::Bottom);
+    _bannerView = sdk().createBanner(Banner_ID, AdSize::fullWidth(), AdPosition::Bottom);
     ListenToAdEvents();
 }
 

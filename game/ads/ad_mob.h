@@ -27,8 +27,8 @@ public:
     // own scene's screen controller here first.
     engine::Ref<Game_Canvas> game_Canvas;
 
-    void Awake() override;
-    void Start() override;
+    void onCreate() override;
+    void onLevelStart() override;
 
     void LoadLoadInterstitialAd();
     void LoadRewardedAd();

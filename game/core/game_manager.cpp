@@ -113,9 +113,9 @@ std::string killText(int kills, int total) { return std::to_string(kills) + "/" 
 int nextTrack(int id) { return id + 1 > 2 ? 0 : id + 1; }
 }  // namespace
 
-void GameManager::Awake() { Instance = this; }
+void GameManager::onCreate() { Instance = this; }
 
-void GameManager::Start() {
+void GameManager::onLevelStart() {
     // From here on the enemies' registry and the living-enemy list are one list.
     Enemy = All_Enemy;
     Music_Play();
@@ -131,25 +131,25 @@ void GameManager::Enemy_Health_Damage(float damage) { Enemy_Total_Health -= dama
 void GameManager::Music_Play() {
     if (!keys::isOn(keys::BG_Music)) return;
     BG_Music_Main_Screen->setActive(true);
-    Music_Source->Play();
+    Music_Source->play();
 }
 
 void GameManager::BG_Music_Change_Main_Screen() {
     Music_Source->clip = BG_Music_Change_Main_Screen_.at(size_t(Music_Id));
     Music_Id = nextTrack(Music_Id);
-    Music_Source->Play();
+    Music_Source->play();
 }
 
 void GameManager::BG_Music_Change_Play_Area() {
     Music_Source_Play_area->clip = BG_Music_Change_Play_Area_.at(size_t(Music_Id_Play_Area));
     Music_Id_Play_Area = nextTrack(Music_Id_Play_Area);
-    Music_Source_Play_area->Play();
+    Music_Source_Play_area->play();
 }
 
 void GameManager::Sound_Play() {
     if (!keys::isOn(keys::Sound)) return;
     BG_Sound->setActive(true);
-    Sound->Play();
+    Sound->play();
 }
 
 void GameManager::Total_Terrorist_Count() {
@@ -173,4 +173,4 @@ void GameManager::Check_Terrrist_Alert() {
 }
 
 // The haptic service is the engine's, shared by the whole world.
-void GameManager::Vibration() { world().system<engine::Haptics>().HeavyImpulse(); }
+void GameManager::Vibration() { world().system<engine::Haptics>().heavyImpulse(); }

@@ -108,8 +108,8 @@ public:
     int Music_Id = 0;
     int Music_Id_Play_Area = 0;
 
-    void Awake() override;
-    void Start() override;
+    void onCreate() override;
+    void onLevelStart() override;
 
     void Enemy_Health_Check(float damage);
     void Enemy_Health_Damage(float damage);

@@ -17,7 +17,7 @@
 
 using engine::GameObject;
 
-void LevelManager::Start() {
+void LevelManager::onLevelStart() {
     chooseLevel();
     Main_Screen_Lvl_Image();
     lightMarkers();
@@ -31,7 +31,7 @@ void LevelManager::Start() {
 const TargetData& LevelManager::record() const { return Level_Target[size_t(Current_LVL)]; }
 
 void LevelManager::chooseLevel() {
-    Lvl = Level_Target.Count() - 8;
+    Lvl = Level_Target.count() - 8;
     Current_LVL = keys::read(keys::Next_Level);
     if (Current_LVL >= kRegularLevels && Current_LVL >= Lvl) {
         // Past the last playable level: a random one, and the store keeps counting.
@@ -77,7 +77,7 @@ void LevelManager::Terrain_Base_Change() {
 void LevelManager::Get_Data() {
     GameManager& gm = *GameManager::Instance;
     const TargetData& r = record();
-    Total_Image = r.Target_Character.Count() - 1;
+    Total_Image = r.Target_Character.count() - 1;
     GameObject& cover = *Cover_Image[size_t(Total_Image)];
     cover.setActive(true);
     Play_Area_Cover_Image[size_t(Total_Image)]->setActive(true);
@@ -85,7 +85,7 @@ void LevelManager::Get_Data() {
     GameObject& playCover = *Play_Area_Cover_Image[size_t(gm.Total_Text)];
     playCover.setActive(true);
     // Child 0 of a play-area panel is not a target slot.
-    for (int k = 0; k < r.Target_Character.Count(); ++k) {
+    for (int k = 0; k < r.Target_Character.count(); ++k) {
         const auto& picture = r.Target_Character[size_t(k)].Target_Image;
         engine::Ref<engine::Image>(cover.transform().child(k).gameObject().getComponent<engine::Image>())->picture = picture;
         engine::Ref<engine::Image>(playCover.transform().child(k + 1).gameObject().getComponent<engine::Image>())->picture = picture;
@@ -96,9 +96,9 @@ void LevelManager::Get_Data() {
 void LevelManager::Spawn_Target_Enemy() {
     GameManager& gm = *GameManager::Instance;
     const TargetData& r = record();
-    for (int t = 0; t < r.Target_Character.Count(); ++t) {
+    for (int t = 0; t < r.Target_Character.count(); ++t) {
         const TargetObject& target = r.Target_Character[size_t(t)];
-        for (int w = 0; w < target.Target_WayPoint.Count(); ++w) {
+        for (int w = 0; w < target.Target_WayPoint.count(); ++w) {
             GameObject& root = *target.Target_WayPoint[size_t(w)];
             GameObject& enemy = scene().spawn(*target.Target_Object, root.transform().position(), engine::Quat::identity());
             // Set before the copy's own level start, which reads them.
@@ -112,8 +112,8 @@ void LevelManager::Spawn_Target_Enemy() {
             move.Idle_Wait_time = waits.Idle_Wait_Time;
             move.Gun_Wait_time = waits.Gun_Wait_Time;
         }
-        gm.Total_Enemy += target.Target_WayPoint.Count();
-        gm.Terrorist_TotalCount.add(target.Target_WayPoint.Count());
+        gm.Total_Enemy += target.Target_WayPoint.count();
+        gm.Terrorist_TotalCount.add(target.Target_WayPoint.count());
     }
     gm.Player->setPosition(Player_Position[size_t(Current_LVL)]);
     gm.Main_Cam->transform().setLocalPosition(Main_Cam_Position[size_t(Current_LVL)]);

@@ -43,7 +43,7 @@ private:
     int Main_Screen_Image_Count = 0;
 
 public:
-    void Start() override;
+    void onLevelStart() override;
 
     void Main_Screen_Lvl_Image();
     void Terrain_Base_Change();

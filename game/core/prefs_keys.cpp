@@ -12,11 +12,11 @@ FloatKey IndexedFloatKey::operator[](int index) const {
     return {indexed(prefix, index), 0.0f};
 }
 
-int read(const IntKey& key) { return engine::prefs().GetInt(key.name, key.fallback); }
-int read(const IntKey& key, int fallback) { return engine::prefs().GetInt(key.name, fallback); }
-void write(const IntKey& key, int value) { engine::prefs().SetInt(key.name, value); }
-float read(const FloatKey& key) { return engine::prefs().GetFloat(key.name, key.fallback); }
-void write(const FloatKey& key, float value) { engine::prefs().SetFloat(key.name, value); }
+int read(const IntKey& key) { return engine::prefs().getInt(key.name, key.fallback); }
+int read(const IntKey& key, int fallback) { return engine::prefs().getInt(key.name, fallback); }
+void write(const IntKey& key, int value) { engine::prefs().setInt(key.name, value); }
+float read(const FloatKey& key) { return engine::prefs().getFloat(key.name, key.fallback); }
+void write(const FloatKey& key, float value) { engine::prefs().setFloat(key.name, value); }
 
 bool isOn(const IntKey& switchKey) { return read(switchKey) == 0; }
 

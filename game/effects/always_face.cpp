@@ -15,11 +15,11 @@ engine::Quat AlwaysFace::towardTarget() const {
     return engine::Quat::lookRotation(Target->transform().position() - transform().position(), engine::Vec3::up());
 }
 
-void AlwaysFace::Start() {
+void AlwaysFace::onLevelStart() {
     if (Target) transform().setRotation(towardTarget());
 }
 
-void AlwaysFace::FixedUpdate() {
+void AlwaysFace::onPhysicsTick() {
     if (!Target || JustOnStart) return;
     float t = std::clamp(Speed * world().clock().deltaTime, 0.0f, 1.0f);
     transform().setRotation(engine::lerp(transform().rotation(), towardTarget(), t));

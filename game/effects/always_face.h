@@ -11,8 +11,8 @@ public:
     float Speed = 0;
     bool JustOnStart = false;
 
-    void Start() override;
-    void FixedUpdate() override;
+    void onLevelStart() override;
+    void onPhysicsTick() override;
 
 private:
     engine::Quat towardTarget() const;

@@ -13,9 +13,9 @@ LONGSHOT_REGISTER_COMPONENT(CameraScript) {
         .field("RotateSpeed", &CameraScript::RotateSpeed);
 }
 
-void CameraScript::FixedUpdate() {
+void CameraScript::onPhysicsTick() {
     if (CameraViews.empty()) return;  // nowhere to go
-    CameraViewNum = std::clamp(CameraViewNum, 0, CameraViews.Count() - 1);
+    CameraViewNum = std::clamp(CameraViewNum, 0, CameraViews.count() - 1);
     engine::Transform& view = CameraViews[size_t(CameraViewNum)]->transform();
 
     float dt = world().clock().deltaTime;

@@ -11,5 +11,5 @@ public:
     float Speed = 1;
     float RotateSpeed = 1;
 
-    void FixedUpdate() override;
+    void onPhysicsTick() override;
 };

@@ -6,7 +6,7 @@
 
 LONGSHOT_REGISTER_COMPONENT(DecalDestroyer) { type.field("lifeTime", &DecalDestroyer::lifeTime); }
 
-void DecalDestroyer::Start() { StartRoutine(WaitAndRemove(), "WaitAndRemove"); }
+void DecalDestroyer::onLevelStart() { startRoutine(WaitAndRemove(), "WaitAndRemove"); }
 
 engine::Routine DecalDestroyer::WaitAndRemove() {
     co_await engine::WaitForSeconds{lifeTime};

@@ -7,7 +7,7 @@ class DecalDestroyer : public engine::Component {
 public:
     float lifeTime = 5;
 
-    void Start() override;
+    void onLevelStart() override;
 
 private:
     engine::Routine WaitAndRemove();

@@ -7,6 +7,6 @@ LONGSHOT_REGISTER_COMPONENT(DestroyAfter) {
     type.field("time", &DestroyAfter::time).op("Remove", &DestroyAfter::Remove);
 }
 
-void DestroyAfter::Start() { Invoke("Remove", time); }
+void DestroyAfter::onLevelStart() { schedule("Remove", time); }
 
 void DestroyAfter::Remove() { scene().destroy(gameObject()); }

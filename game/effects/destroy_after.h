@@ -7,7 +7,7 @@ class DestroyAfter : public engine::Component {
 public:
     float time = 5;
 
-    void Start() override;
+    void onLevelStart() override;
     // The scheduled removal, bound by name for the delayed call.
     void Remove();
 };

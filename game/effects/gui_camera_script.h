@@ -9,5 +9,5 @@ class GUICameraScript : public engine::Component {
 public:
     engine::Ref<CameraScript> CS;
 
-    void OnGUI() override;
+    void onGui() override;
 };

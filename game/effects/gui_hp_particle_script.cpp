@@ -22,7 +22,7 @@ LONGSHOT_REGISTER_COMPONENT(GUIHPParticleScript) {
 namespace Gui = engine::Gui;
 using Mode = PlayerCollisionScript::EnumChangeHPType;
 
-void GUIHPParticleScript::Start() {
+void GUIHPParticleScript::onLevelStart() {
     CR = 0.25f;
     CG = 1;
     CB = 0;
@@ -44,7 +44,7 @@ void GUIHPParticleScript::ForceBlock(float top) {
     ForceScatter = Gui::horizontalSlider({20, top + 100, 100, 25}, ForceScatter, 0, 100);
 }
 
-void GUIHPParticleScript::OnGUI() {
+void GUIHPParticleScript::onGui() {
     Gui::box({10, 10, 150, float(Gui::screenHeight()) - 20}, "");
     Gui::label({20, 20, 200, 25}, "HP Particle Settings");
 

@@ -18,8 +18,8 @@ public:
     float ForceScatter = 50;
     float FadeSpeed = 2.5f;
 
-    void Start() override;
-    void OnGUI() override;
+    void onLevelStart() override;
+    void onGui() override;
 
 private:
     void ModeBlock();

@@ -15,7 +15,7 @@ LONGSHOT_REGISTER_COMPONENT(GUIProjectileSettingsScript) {
         .field("Rate", &GUIProjectileSettingsScript::Rate);
 }
 
-void GUIProjectileSettingsScript::OnGUI() {
+void GUIProjectileSettingsScript::onGui() {
     namespace Gui = engine::Gui;
     float W = float(Gui::screenWidth());
     Gui::box({W - 150, 90, 140, 140}, "");

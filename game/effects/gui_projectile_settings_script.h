@@ -11,5 +11,5 @@ public:
     engine::Ref<engine::GameObject> ProjectileShooter;
     float Rate = 0.25f;
 
-    void OnGUI() override;
+    void onGui() override;
 };

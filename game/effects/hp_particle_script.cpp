@@ -13,12 +13,12 @@ LONGSHOT_REGISTER_COMPONENT(HPParticleScript) {
         .field("HPLabel", &HPParticleScript::HPLabel);
 }
 
-void HPParticleScript::Start() {
+void HPParticleScript::onLevelStart() {
     engine::Transform* label = transform().find("HPLabel");
     HPLabel.reset(label ? &label->gameObject() : nullptr);
 }
 
-void HPParticleScript::FixedUpdate() {
+void HPParticleScript::onPhysicsTick() {
     float t = std::clamp(FadeSpeed * world().clock().deltaTime, 0.0f, 1.0f);
     Alpha += (0 - Alpha) * t;
     if (HPLabel)

@@ -13,6 +13,6 @@ public:
     // Below this opacity the number is removed.
     static constexpr float kVanished = 0.005f;
 
-    void Start() override;
-    void FixedUpdate() override;
+    void onLevelStart() override;
+    void onPhysicsTick() override;
 };

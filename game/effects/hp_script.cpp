@@ -46,7 +46,7 @@ void HPScript::ChangeHP(float Delta, Vec3 Position, Vec3 Force, float ForceScatt
     float y = random.range(-ForceScatter, ForceScatter);
     float z = random.range(-ForceScatter, ForceScatter);
     if (auto* body = number.getComponent<engine::Rigidbody>())
-        body->AddForce(Force + Vec3{x, y, z}, engine::ForceMode::Force);
+        body->applyForce(Force + Vec3{x, y, z}, engine::ForceMode::Force);
 }
 
 void HPScript::ChangeHP(float Delta, Vec3 Position, Vec3 Force, float ForceScatter, Color ThisColor) {

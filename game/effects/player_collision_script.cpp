@@ -12,7 +12,7 @@ LONGSHOT_REGISTER_COMPONENT(PlayerCollisionScript) {
         .field("CustomForceScatter", &PlayerCollisionScript::CustomForceScatter);
 }
 
-void PlayerCollisionScript::OnCollisionEnter(const engine::Collision& collision) {
+void PlayerCollisionScript::onCollision(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject.get();
     if (!other || !other->compareTag("Projectile")) return;
 

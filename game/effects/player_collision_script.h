@@ -19,7 +19,7 @@ public:
     engine::Vec3 CustomForce;
     float CustomForceScatter = 0;
 
-    void OnCollisionEnter(const engine::Collision& collision) override;
+    void onCollision(const engine::Collision& collision) override;
 };
 
 template <>

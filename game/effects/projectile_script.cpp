@@ -9,7 +9,7 @@ LONGSHOT_REGISTER_COMPONENT(ProjectileScript) {
         .field("Explosion", &ProjectileScript::Explosion);
 }
 
-void ProjectileScript::OnCollisionEnter(const engine::Collision&) {
+void ProjectileScript::onCollision(const engine::Collision&) {
     if (burst_) return;
     burst_ = true;
     if (Explosion) scene().spawn(*Explosion, transform().position(), transform().rotation());

@@ -11,7 +11,7 @@ public:
     engine::Ref<engine::GameObject> Owner;
     engine::Ref<engine::GameObject> Explosion;
 
-    void OnCollisionEnter(const engine::Collision& collision) override;
+    void onCollision(const engine::Collision& collision) override;
 
 private:
     bool burst_ = false;  // a second contact in the same step bursts nothing more

@@ -22,12 +22,12 @@ namespace {
 constexpr float kClockSlack = 1e-5f;
 }  // namespace
 
-void ProjectileShooterScript::Start() {
+void ProjectileShooterScript::onLevelStart() {
     engine::Transform* muzzle = transform().find("Beryl");
     Beryl.reset(muzzle ? &muzzle->gameObject() : nullptr);
 }
 
-void ProjectileShooterScript::FixedUpdate() {
+void ProjectileShooterScript::onPhysicsTick() {
     float now = world().clock().fixedTime;
     if (now - LastShotTime + kClockSlack >= Rate) Shoot(now);
     // The aim follows the shot, so a shot leaves with the previous tick's aim.
@@ -43,7 +43,7 @@ void ProjectileShooterScript::Shoot(float now) {
     float y = random.range(-Scatter, Scatter);
     float z = random.range(-Scatter, Scatter);
     if (auto* body = shot.getComponent<engine::Rigidbody>())
-        body->AddRelativeForce({x, y, ProjectileForce + z}, engine::ForceMode::Force);
+        body->applyRelativeForce({x, y, ProjectileForce + z}, engine::ForceMode::Force);
 
     if (auto* projectile = shot.getComponent<ProjectileScript>()) {
         engine::Transform* parent = transform().parent();

@@ -14,8 +14,8 @@ public:
     float Rate = 0;
     engine::Ref<engine::GameObject> Beryl;
 
-    void Start() override;
-    void FixedUpdate() override;
+    void onLevelStart() override;
+    void onPhysicsTick() override;
 
 private:
     void Shoot(float now);

@@ -4,7 +4,7 @@
 #include "engine/scene/registry.h"
 #include "engine/tween/tweens.h"
 
-void Air_Ballon_Movement::Start() { Air_Balloon_Move(); }
+void Air_Ballon_Movement::onLevelStart() { Air_Balloon_Move(); }
 
 void Air_Ballon_Movement::Air_Balloon_Move() {
     engine::Tweens::moveLocalTo(transform(), Move_Value, Time)
@@ -12,7 +12,7 @@ void Air_Ballon_Movement::Air_Balloon_Move() {
         .loops(-1, engine::LoopType::Yoyo);
 }
 
-void Air_Ballon_Movement::Update() {
+void Air_Ballon_Movement::onTick() {
     if (engine::Camera* cam = engine::Camera::main(world())) transform().lookAt(cam->transform().position());
 }
 

@@ -9,7 +9,7 @@ public:
     engine::Vec3 Move_Value;  // local position it drifts to
     float Time = 0;           // seconds from one end to the other
 
-    void Start() override;
-    void Update() override;
+    void onLevelStart() override;
+    void onTick() override;
     void Air_Balloon_Move();
 };

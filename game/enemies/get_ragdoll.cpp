@@ -18,7 +18,7 @@ engine::Rigidbody& bodyOf(engine::Collider& collider) {
 }  // namespace
 
 // The animated body must not react to physics.
-void Get_Ragdoll::Start() {
+void Get_Ragdoll::onLevelStart() {
     for (auto& collider : Ragdoll_Collider) bodyOf(*collider).constraints = engine::RigidbodyConstraints::FreezeAll;
 }
 

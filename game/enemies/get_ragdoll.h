@@ -12,6 +12,6 @@ class Get_Ragdoll : public engine::Component {
 public:
     engine::List<engine::Ref<engine::Collider>> Ragdoll_Collider;
 
-    void Start() override;
+    void onLevelStart() override;
     void Enemy_Ragdoll_On();
 };

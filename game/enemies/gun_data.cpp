@@ -4,8 +4,8 @@
 #include "engine/scene/registry.h"
 
 void Gun_Data::Fire() {
-    Fire_Particle_1->Play();
-    if (Fire_Particle_2) Fire_Particle_2->Play();
+    Fire_Particle_1->play();
+    if (Fire_Particle_2) Fire_Particle_2->play();
 }
 
 LONGSHOT_REGISTER_COMPONENT(Gun_Data) {

@@ -42,7 +42,7 @@ Terrorist_Move& enemyBehaviour(const Healthmanager& health) {
 }
 }  // namespace
 
-void Healthmanager::Start() {
+void Healthmanager::onLevelStart() {
     // The player's instance adds its EnemyHealth too, which is why it is 0 there.
     GameManager::Instance->Enemy_Health_Check(EnemyHealth);
     if (engine::Camera* main = engine::Camera::main(world())) Cam = &main->gameObject();
@@ -50,8 +50,8 @@ void Healthmanager::Start() {
 }
 
 // The bar always faces the player. The player's own instance has no bar.
-void Healthmanager::Update() {
-    if (!Cam || !Cam->activeInHierarchy() || !Enemy_HealthBar_Canvas) return;
+void Healthmanager::onTick() {
+    if (!Cam || !Cam->activeInTree() || !Enemy_HealthBar_Canvas) return;
     Enemy_HealthBar_Canvas->transform().lookAt(Cam->transform().position());
 }
 
@@ -70,12 +70,12 @@ void Healthmanager::damage_Enemy(float damage) {
         Make_Ragdoll();
         // Not governed by the sound switch; the source sits on the now hidden enemy.
         move.fireSound->clip = Enemy_Death_Sound;
-        move.fireSound->Play();
+        move.fireSound->play();
         manager.Enemy.remove(engine::Ref<engine::GameObject>(&gameObject()));
     }
 
     Bloodparticle->transform().setPosition(manager.hitposition);
-    Bloodparticle->Play();
+    Bloodparticle->play();
 }
 
 void Healthmanager::Make_Ragdoll() {
@@ -85,9 +85,9 @@ void Healthmanager::Make_Ragdoll() {
         gameObject().setActive(false);
         engine::ParticleEffect& blood = *GameManager::Instance->Blood_Scale_Particle;
         blood.transform().setPosition(Ragdoll_init->transform().position());
-        blood.Play();
+        blood.play();
     }
-    Invoke("Ragdoll_Off", 5);
+    schedule("Ragdoll_Off", 5);
 }
 
 void Healthmanager::Ragdoll_Off() { Ragdoll_init->setActive(false); }
@@ -100,7 +100,7 @@ void Healthmanager::damage_Player() {
     manager.Main_Button_Canvas->setActive(false);
     manager.Play_Area_Canvas->setActive(false);
     manager.ScopeButton->setActive(false);
-    Invoke("Mission_Failed_Canvas", 3);
+    schedule("Mission_Failed_Canvas", 3);
 }
 
 void Healthmanager::Mission_Failed_Canvas() {
@@ -109,8 +109,8 @@ void Healthmanager::Mission_Failed_Canvas() {
     manager.BG_Music_Play_Area->setActive(false);
     manager.Mission_Failed->setActive(true);
     manager.Main_Button_Canvas->setActive(false);
-    Invoke("Show_IntestialAd", 1.5f);
-    Invoke("No_Tnx_Button_Wait", manager.No_Tnx_Wait_time);
+    schedule("Show_IntestialAd", 1.5f);
+    schedule("No_Tnx_Button_Wait", manager.No_Tnx_Wait_time);
 }
 
 void Healthmanager::Show_IntestialAd() { world().system<AdRequests>().requestInterstitial(); }

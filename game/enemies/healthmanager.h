@@ -32,8 +32,8 @@ public:
     engine::Ref<engine::ParticleEffect> Bloodparticle;
     bool Is_LastBullet = false;
 
-    void Start() override;
-    void Update() override;
+    void onLevelStart() override;
+    void onTick() override;
 
     // Called after the caller has lowered PlayerHealth.
     void damage_Player();

@@ -4,7 +4,7 @@
 #include "engine/scene/registry.h"
 #include "game/core/game_manager.h"
 
-void Random_Point_Create::Start() { Random_Point_Add(); }
+void Random_Point_Create::onLevelStart() { Random_Point_Add(); }
 
 void Random_Point_Create::Random_Point_Add() {
     GameManager& gm = *GameManager::Instance;

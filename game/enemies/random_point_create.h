@@ -8,7 +8,7 @@ class Random_Point_Create : public engine::Component {
 public:
     engine::List<engine::Ref<engine::Transform>> Random_Point;
 
-    void Start() override;
+    void onLevelStart() override;
 
 private:
     void Random_Point_Add();

@@ -50,7 +50,7 @@ T& componentOn(const engine::Ref<GameObject>& object) {
 
 // ---- level start and path -------------------------------------------------
 
-void Terrorist_Move::Start() {
+void Terrorist_Move::onLevelStart() {
     GameManager::Instance->All_Enemy.add(&gameObject());
     animator->setController(animatorController[size_t(Gun_Id)]);
     Enemy_Gun[size_t(Gun_Id)]->setActive(true);
@@ -67,7 +67,7 @@ void Terrorist_Move::Set_Path() {
 
 // ---- frame tick -----------------------------------------------------------
 
-void Terrorist_Move::Update() {
+void Terrorist_Move::onTick() {
     if (Is_Alert) {
         Is_check = false;
         Terrorist_Move_Alert_Point();
@@ -82,10 +82,10 @@ void Terrorist_Move::Update() {
 }
 
 void Terrorist_Move::triggerUnlessPlaying(const char* state) {
-    if (animator->currentStateName() != state) animator->SetTrigger(state);
+    if (animator->currentStateName() != state) animator->fireTrigger(state);
 }
 
-void Terrorist_Move::trigger(const char* name) { animator->SetTrigger(name); }
+void Terrorist_Move::trigger(const char* name) { animator->fireTrigger(name); }
 
 // ---- patrol ---------------------------------------------------------------
 
@@ -98,7 +98,7 @@ void Terrorist_Move::LookAt_Move_Point() {
     transform().setRotation(engine::lerp(transform().rotation(), Quat(0, q.y, 0, q.w), kPatrolTurnRate * world().clock().deltaTime));
 }
 
-void Terrorist_Move::moveenemy() { StartRoutine(patrolStep(), "moveenemy"); }
+void Terrorist_Move::moveenemy() { startRoutine(patrolStep(), "moveenemy"); }
 
 engine::Routine Terrorist_Move::patrolStep() {
     GameObject& point = *Path[size_t(i)];
@@ -109,7 +109,7 @@ engine::Routine Terrorist_Move::patrolStep() {
     triggerUnlessPlaying("Idle");
     co_await engine::WaitForSeconds{Idle_Wait_time};
     i = i + 1;
-    if (i == Path.Count()) i = 0;
+    if (i == Path.count()) i = 0;
     Is_check = true;
 }
 
@@ -135,7 +135,7 @@ void Terrorist_Move::LookAt_Alert_Position() {
     transform().lookAt(target);
 }
 
-void Terrorist_Move::Terrorist_Alert() { StartRoutine(fireStep(), "Terrorist_Alert"); }
+void Terrorist_Move::Terrorist_Alert() { startRoutine(fireStep(), "Terrorist_Alert"); }
 
 engine::Routine Terrorist_Move::fireStep() {
     while (true) {
@@ -147,7 +147,7 @@ engine::Routine Terrorist_Move::fireStep() {
 
         // A dead player is no longer shot at; the revive alerts the enemy again.
         if (playerHealth(world()).PlayerHealth <= 0) co_return;
-        if (Alert_point.Count() != 2) continue;
+        if (Alert_point.count() != 2) continue;
         if (GameManager::Instance->Enemy_Total_Health > 0) {
             Is_Alert = true;
             Is_Alert_Point = false;
@@ -206,7 +206,7 @@ void Terrorist_Move::Stand_Up_Fire() {
 
 void Terrorist_Move::shakeCamera() {
     engine::Tweens::shakePosition(mainCamera(world()).transform(), 0.5f, 1.0f, 10, 90, true);
-    Invoke("Cam_Shake_Pos", 0.6f);
+    schedule("Cam_Shake_Pos", 0.6f);
 }
 
 void Terrorist_Move::Cam_Shake_Pos() { mainCamera(world()).transform().setLocalPosition(kCameraRestPosition); }
@@ -227,7 +227,7 @@ void Terrorist_Move::Fire_Particle() {
 void Terrorist_Move::playShotSound() {
     if (Gun_Id < 0 || Gun_Id >= kGunIds || !keys::isOn(keys::Sound)) return;
     fireSound->clip = Gun_Sound.at(size_t(Gun_Id));
-    fireSound->Play();
+    fireSound->play();
 }
 
 // The previous shot's point settles its damage now; only the player's camera
@@ -236,7 +236,7 @@ void Terrorist_Move::settlePreviousShot() {
     GameManager& gm = *GameManager::Instance;
     GameObject& previous = *gm.Target_Player[size_t(R)].object();
     Healthmanager* hit = previous.getComponent<Healthmanager>();
-    if (!hit || !previous.activeInHierarchy()) return;
+    if (!hit || !previous.activeInTree()) return;
     if (gm.Is_Scope_On) {
         hit->PlayerHealth -= float(componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Gun_Damage);
         hit->damage_Player();
@@ -288,10 +288,10 @@ void Terrorist_Move::trailArrived() {
     GameManager& gm = *GameManager::Instance;
     impact->transform().setPosition(gm.Target_Player[size_t(R)]->position());
     impact->setActive(true);
-    componentOn<engine::ParticleEffect>(impact).Play();
+    componentOn<engine::ParticleEffect>(impact).play();
     if (Gun_Id != 0) return;
 
-    if (keys::isOn(keys::Sound)) gm.RPG_Sound->Play();
+    if (keys::isOn(keys::Sound)) gm.RPG_Sound->play();
     launchRocket();
     shakeCamera();
     // A rocket landing near the player hurts even with the scope closed.
@@ -326,8 +326,8 @@ void Terrorist_Move::launchRocket() {
 }
 
 int Terrorist_Move::RPG_Rocket_Back() {
-    for (int k = 0; k < Rocket_init.Count(); ++k)
-        if (Rocket_init[size_t(k)] && !Rocket_init[size_t(k)]->activeInHierarchy()) return k;
+    for (int k = 0; k < Rocket_init.count(); ++k)
+        if (Rocket_init[size_t(k)] && !Rocket_init[size_t(k)]->activeInTree()) return k;
     return 0;
 }
 

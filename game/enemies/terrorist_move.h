@@ -81,8 +81,8 @@ public:
     int shotPoint() const { return R; }
     bool hasSat() const { return Is_Sit; }
 
-    void Start() override;
-    void Update() override;
+    void onLevelStart() override;
+    void onTick() override;
 
 private:
     void LookAt_Move_Point();

@@ -7,7 +7,7 @@
 using engine::Color;
 using engine::Gizmos;
 
-void WaypointCreate::Awake() { appendNewChildren(); }
+void WaypointCreate::onCreate() { appendNewChildren(); }
 
 void WaypointCreate::appendNewChildren() {
     for (engine::Transform* child : transform().children()) {
@@ -18,7 +18,7 @@ void WaypointCreate::appendNewChildren() {
 
 // New children join the list before drawing, so a single pass already draws
 // the lines between them.
-void WaypointCreate::OnDrawGizmos() {
+void WaypointCreate::onGizmos() {
     appendNewChildren();
     const auto& children = transform().children();
     for (size_t k = 0; k < children.size(); ++k) {

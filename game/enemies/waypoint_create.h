@@ -11,8 +11,8 @@ public:
 
     // Without a design-time tool the list is completed from the children when
     // the level is placed, so the enemies read it at their level start.
-    void Awake() override;
-    void OnDrawGizmos() override;
+    void onCreate() override;
+    void onGizmos() override;
 
 private:
     void appendNewChildren();

@@ -33,7 +33,7 @@ void ButtonMovement::OnMoveAxis() {
                     legY(t, 135).onComplete([this, &t] {
                         legY(t, 100).onComplete([this] {
                             GameManager::Instance->ShowButton->setActive(true);
-                            Invoke("OnMoveAxis", kRestTime);
+                            schedule("OnMoveAxis", kRestTime);
                         });
                     });
                 });

@@ -215,9 +215,9 @@ const Game_Canvas::Switch& Game_Canvas::musicSwitch() {
     return s;
 }
 
-void Game_Canvas::Start() {
+void Game_Canvas::onLevelStart() {
     show(Header_Footer);
-    Invoke("GLG", 0.1f);
+    schedule("GLG", 0.1f);
     show(Sniper_1);
     show(Main_Screen_BG);
     Player_Change(0);
@@ -289,7 +289,7 @@ std::string Game_Canvas::privacyPolicyAddress() const {
     return "https://" + Privacy_Policy_Host + "/privacy-policy-2023";
 }
 
-void Game_Canvas::Privacy_Policy() { world().system<engine::Browser>().OpenURL(privacyPolicyAddress()); }
+void Game_Canvas::Privacy_Policy() { world().system<engine::Browser>().openUrl(privacyPolicyAddress()); }
 
 void Game_Canvas::Play_Area_On() {
     GameManager& gm = manager();
@@ -300,7 +300,7 @@ void Game_Canvas::Play_Area_On() {
     hide(gm.BG_Music_Main_Screen);
     if (keys::isOn(keys::BG_Music)) {
         engine::log::info("Play Area Music");
-        gm.Music_Source_Play_area->Play();
+        gm.Music_Source_Play_area->play();
     }
     show(gm.Main_Button_Canvas);
     show(gm.Play_Area_Canvas);

@@ -117,7 +117,7 @@ public:
     // The game's web host; the privacy policy is always opened over https.
     std::string Privacy_Policy_Host = "longshot.example.com";
 
-    void Start() override;
+    void onLevelStart() override;
 
     // Main screen, settings and the way into the play area.
     void GLG();

@@ -8,7 +8,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/ads/ad_mob.h"
+#include "game/core/ad_requests.h"
 #include "game/core/game_manager.h"
 #include "game/core/prefs_keys.h"
 #include "game/enemies/healthmanager.h"
@@ -70,12 +70,9 @@ void Game_Canvas::Mission_Failed_No_Thanks() {
     manager().Sound_Play();
 }
 
-// The ad manager outlives this scene, so it is told which screen to pay.
 void Game_Canvas::Ads_Filed() {
     keys::write(keys::Ad_Count, 2);
-    Ad_Mob& ads = *Ad_Mob::Instance;
-    ads.game_Canvas = this;
-    ads.ShowRewardedAd();
+    world().system<AdRequests>().requestRewarded(this);
 }
 
 void Game_Canvas::Ads_Watch_Mission_Failed() {
@@ -98,7 +95,7 @@ void Game_Canvas::Ads_Watch_Mission_Failed() {
     if (!health) throw engine::MissingReference("Healthmanager on the main camera");
     health->PlayerHealth = kRevivedHealth;
     health->Player_HealthBar->setValue(kRevivedHealth);
-    Invoke("Set_Data_let", kAlertDelay);
+    schedule("Set_Data_let", kAlertDelay);
 }
 
 // Every living enemy resumes its alert; the player turns back once per enemy.
@@ -109,6 +106,6 @@ void Game_Canvas::Set_Data_let() {
         if (!move) throw engine::MissingReference("Terrorist_Move on " + enemy->name());
         move->Is_Alert = true;
         engine::Tweens::rotateTo(*gm.Player, engine::Vec3{kPlayerPitch, gm.Player_Rotation_Max, 0}, kPlayerTurnTime);
-        gm.Plr_Animator->SetTrigger("Idle");
+        gm.Plr_Animator->fireTrigger("Idle");
     }
 }

@@ -11,7 +11,7 @@ LONGSHOT_REGISTER_COMPONENT(Loading_Screen) {
     type.field("Loading_Text", &Loading_Screen::Loading_Text);
 }
 
-void Loading_Screen::Start() {
+void Loading_Screen::onLevelStart() {
     // Every 0.2 s another -50 degrees about z, continuing from the last turn.
     engine::Tweens::rotateTo(transform(), engine::Vec3{0, 0, -50}, 0.2f)
         .ease(engine::Ease::Linear)

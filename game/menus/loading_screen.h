@@ -12,5 +12,5 @@ class Loading_Screen : public engine::Component {
 public:
     engine::Ref<engine::Text> Loading_Text;
 
-    void Start() override;
+    void onLevelStart() override;
 };

@@ -19,7 +19,7 @@ float NewBehaviourScript::phase(float t, float speed) {
     return std::clamp(1 - std::fabs(r - 1), 0.0f, 1.0f);
 }
 
-void NewBehaviourScript::Start() {
+void NewBehaviourScript::onLevelStart() {
     imgComp = getComponent<engine::Image>();
     float p = phase(world().clock().time, speed);
     auto blend = [p](float a, float b) { return a + (b - a) * p; };

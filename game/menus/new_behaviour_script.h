@@ -16,7 +16,7 @@ public:
     engine::Color endColor{0, 0, 0, 1};
     float speed = 1;  // 0 to 10
 
-    void Start() override;
+    void onLevelStart() override;
 
     // The blend at time t: 0 at the start colour, 1 at the end colour.
     static float phase(float t, float speed);

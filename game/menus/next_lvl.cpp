@@ -10,7 +10,7 @@ LONGSHOT_REGISTER_COMPONENT(Next_lvl) {
     type.op("Level_Complete", &Next_lvl::Level_Complete);
 }
 
-void Next_lvl::Start() { engine::log::info("Script" + gameObject().name()); }
+void Next_lvl::onLevelStart() { engine::log::info("Script" + gameObject().name()); }
 
 void Next_lvl::Level_Complete() {
     GameManager::Instance->Sound_Play();

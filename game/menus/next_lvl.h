@@ -5,6 +5,6 @@
 
 class Next_lvl : public engine::Component {
 public:
-    void Start() override;
+    void onLevelStart() override;
     void Level_Complete();
 };

@@ -62,7 +62,7 @@ bool pay(int& price, const keys::IntKey& priceKey, engine::Text& coinText) {
 
 // Switches every display object off, then the chosen one on.
 void showOnly(engine::List<engine::Ref<engine::GameObject>>& objects, int& counter, int chosen) {
-    for (counter = 0; counter < objects.Count(); ++counter) objects[size_t(counter)]->setActive(false);
+    for (counter = 0; counter < objects.count(); ++counter) objects[size_t(counter)]->setActive(false);
     objects.at(size_t(chosen))->setActive(true);
 }
 

@@ -35,7 +35,7 @@ void Blast_Effect::Blast() {
         engine::GameObject& object = hit->gameObject();
         auto* body = object.getComponent<engine::Rigidbody>();
         if (!body) body = &object.addComponent<engine::Rigidbody>();
-        body->AddExplosionForce(force, centre, radius);
+        body->applyExplosionForce(force, centre, radius);
 
         auto* health = object.getComponent<Healthmanager>();
         if (!health) continue;

@@ -56,7 +56,7 @@ void Bullet::Roate() {
     engine::Tweens::rotateTo(*Rotet_Object, engine::Quat::identity(), T_Time).ease(engine::Ease::Linear);
 }
 
-void Bullet::Update() {
+void Bullet::onTick() {
     if (!Is_Check) return;
     engine::Transform& self = transform();
     engine::Transform& cam = Cam->transform();
@@ -72,7 +72,7 @@ void Bullet::Update() {
     self.setPosition(self.position() + direction * (Speed_C * world().clock().deltaTime));
 }
 
-void Bullet::OnCollisionEnter(const engine::Collision& collision) {
+void Bullet::onCollision(const engine::Collision& collision) {
     const std::string& tag = collision.gameObject->tag();
     engine::log::info("{}", tag);
     bool head = tag == "Head";
@@ -94,12 +94,12 @@ void Bullet::strike(const engine::Collision& collision, bool head) {
     health.EnemyHealth = 0;
     gm.Enemy_Total_Health = 0;
     required<engine::Rigidbody>(*collision.gameObject, "rigid body")
-        .AddForce(transform().forward() * kPush, engine::ForceMode::Force);
+        .applyForce(transform().forward() * kPush, engine::ForceMode::Force);
     required<Terrorist>(part, "Terrorist").Terrorist_animator->animator->setEnabled(false);
-    if (!head) gm.Enemy_Damage_Sound->Play();
+    if (!head) gm.Enemy_Damage_Sound->play();
     health.Enemy_Health_Bar->setActive(false);
     required<Get_Ragdoll>(part, "Get_Ragdoll").Enemy_Ragdoll_On();
-    if (head) gm.Enemy_Damage_Sound->Play();
+    if (head) gm.Enemy_Damage_Sound->play();
     Wait_Blood_Particle();
     endFlight();
 }
@@ -113,5 +113,5 @@ void Bullet::endFlight() {
 void Bullet::Wait_Blood_Particle() {
     engine::ParticleEffect& blood = *GameManager::Instance->Blood_Scale_Particle;
     blood.transform().setPosition(Last_Enemy_Detect->position() + kBloodOffset);
-    blood.Play();
+    blood.play();
 }

@@ -30,8 +30,8 @@ private:
     float Speed_C = 0;
 
 public:
-    void Update() override;
-    void OnCollisionEnter(const engine::Collision& collision) override;
+    void onTick() override;
+    void onCollision(const engine::Collision& collision) override;
 
     void Get_Speed(float Dis, float Speed, engine::Transform& Target);
     // Turns the model upright over the flight time.

@@ -27,8 +27,8 @@ constexpr float kNoPointSqr = 9.9999994e-11f;
 }  // namespace
 
 void Bullet_Fire::Fire_Gun() {
-    engine::RaycastHit hit;
-    if (!world().system<engine::PhysicsWorld>().raycast(Spwne_Pos->position(), Spwne_Pos->forward(), hit)) return;
+    engine::RayHit hit;
+    if (!world().system<engine::PhysicsWorld>().castRay(Spwne_Pos->position(), Spwne_Pos->forward(), hit)) return;
     Target->setPosition(hit.point);
     FireLastBullet(hit.point);
 }
@@ -45,7 +45,7 @@ void Bullet_Fire::FireLastBullet(engine::Vec3 Hit_point) {
     auto* body = copy.getComponent<engine::Rigidbody>();
     if (!body) throw engine::MissingReference("rigid body on " + copy.name());
     if (Hit_point.sqrMagnitude() < kNoPointSqr) {
-        body->AddForce(Spwne_Pos->forward() * Speed);
+        body->applyForce(Spwne_Pos->forward() * Speed);
     } else {
         body->setVelocity((Hit_point - copy.transform().position()).normalized() * Speed);
     }

@@ -86,7 +86,7 @@ constexpr float kReloadSeconds = 2;
 constexpr float kWinScreenDelay = 3;
 constexpr float kSlowMotion = 0.2f;
 
-const std::string& tagOf(const engine::RaycastHit& hit) { return hit.collider->gameObject().tag(); }
+const std::string& tagOf(const engine::RayHit& hit) { return hit.collider->gameObject().tag(); }
 
 Healthmanager& healthOf(const engine::GameObject& part) {
     auto* body = part.getComponent<BodyPart>();
@@ -94,23 +94,23 @@ Healthmanager& healthOf(const engine::GameObject& part) {
     return *body->Health;
 }
 
-bool castFrom(engine::World& world, const engine::Camera& cam, engine::Color color, engine::RaycastHit& hit) {
+bool castFrom(engine::World& world, const engine::Camera& cam, engine::Color color, engine::RayHit& hit) {
     engine::Transform& t = cam.transform();
     engine::Debug::drawRay(t.position(), t.forward() * 1000.0f, color);
-    return world.system<engine::PhysicsWorld>().raycast(t.position(), t.forward(), hit);
+    return world.system<engine::PhysicsWorld>().castRay(t.position(), t.forward(), hit);
 }
 
 void playIfOn(engine::AudioSource& source) {
-    if (keys::isOn(keys::Sound)) source.Play();
+    if (keys::isOn(keys::Sound)) source.play();
 }
 }  // namespace
 
-void CameraRotate::Start() {
+void CameraRotate::onLevelStart() {
     Wanted_Reward_Text->text = "Reward:$" + std::to_string(Match_Reward);
     mainCam = engine::Camera::main(world());
 }
 
-void CameraRotate::Update() {
+void CameraRotate::onTick() {
     updateAimMarks();
     shootOnRelease();
     zoom();
@@ -118,8 +118,8 @@ void CameraRotate::Update() {
 
 void CameraRotate::updateAimMarks() {
     GameManager& gm = *GameManager::Instance;
-    if (gm.ScopeButton->activeInHierarchy() || gm.Is_Scope_On) return;
-    engine::RaycastHit hit;
+    if (gm.ScopeButton->activeInTree() || gm.Is_Scope_On) return;
+    engine::RayHit hit;
     if (!castFrom(world(), *mainCam, engine::Color::red(), hit)) return;
     if (Is_Reload || Last_Enemy) return;
     const std::string& tag = tagOf(hit);
@@ -138,7 +138,7 @@ void CameraRotate::shootOnRelease() {
     if (!input.pointerReleased()) return;
     GameManager& gm = *GameManager::Instance;
     // Any release counts, wherever it is, while the in-scope controls are up.
-    if (!gm.Is_Scope_On || !gm.ScopeButton->activeInHierarchy()) return;
+    if (!gm.Is_Scope_On || !gm.ScopeButton->activeInTree()) return;
     fire();
     playIfOn(*Sniper_Sound);
     Reload_Gun();
@@ -156,7 +156,7 @@ void CameraRotate::zoom() {
 }
 
 void CameraRotate::fire() {
-    engine::RaycastHit hit;
+    engine::RayHit hit;
     if (!castFrom(world(), *mainCam, engine::Color{0, 1, 1, 1}, hit)) return;
     if (!Is_First_Fire) {
         GameManager::Instance->Check_Terrrist_Alert();
@@ -166,7 +166,7 @@ void CameraRotate::fire() {
     showSceneryImpact(hit);
 }
 
-void CameraRotate::applyEnemyRules(const engine::RaycastHit& hit) {
+void CameraRotate::applyEnemyRules(const engine::RayHit& hit) {
     const std::string& tag = tagOf(hit);
     bool head = tag == "Head";
     if (!head && tag != "Body") return;
@@ -192,7 +192,7 @@ void CameraRotate::applyEnemyRules(const engine::RaycastHit& hit) {
     }
 }
 
-void CameraRotate::damage(Healthmanager& health, const engine::RaycastHit& hit, float amount) {
+void CameraRotate::damage(Healthmanager& health, const engine::RayHit& hit, float amount) {
     GameManager::Instance->hitposition = hit.point;
     health.damage_Enemy(amount);
     if (keys::isOn(keys::Sound)) playEnemyHitSound();
@@ -203,11 +203,11 @@ void CameraRotate::playEnemyHitSound() {
     engine::AudioSource& source = *GameManager::Instance->Enemy_Damage_Sound;
     source.clip = Enemy_Damage_Clip.at(size_t(Enemy_Sound_Id));
     Enemy_Sound_Id = Enemy_Sound_Id + 1 == 2 ? 0 : Enemy_Sound_Id + 1;
-    source.Play();
+    source.play();
 }
 
 // No damage now: the final bullet kills the enemy when it arrives.
-void CameraRotate::finalShot(Healthmanager& health, const engine::RaycastHit& hit, bool head) {
+void CameraRotate::finalShot(Healthmanager& health, const engine::RayHit& hit, bool head) {
     GameManager& gm = *GameManager::Instance;
     float healthBefore = health.EnemyHealth;
     Last_Enemy = &hit.transform();
@@ -224,16 +224,16 @@ void CameraRotate::finalShot(Healthmanager& health, const engine::RaycastHit& hi
     }
     if (head && healthBefore <= kCountedHeadShotHealth) HeadShot_Count += 1;
 
-    Invoke("Game_Win", kWinScreenDelay);
+    schedule("Game_Win", kWinScreenDelay);
     Spin_Bar();
     gm.Play_Area_Canvas->setActive(false);
 }
 
-void CameraRotate::showSceneryImpact(const engine::RaycastHit& hit) {
+void CameraRotate::showSceneryImpact(const engine::RayHit& hit) {
     const std::string& tag = tagOf(hit);
     auto playAt = [&](engine::ParticleEffect& effect) {
         effect.transform().setPosition(hit.point);
-        effect.Play();
+        effect.play();
     };
     if (tag == "TNT_Bomb_Box") {
         GameObject& box = hit.collider->gameObject();
@@ -243,7 +243,7 @@ void CameraRotate::showSceneryImpact(const engine::RaycastHit& hit) {
         blast->Blast();
         if (keys::isOn(keys::Sound)) {
             engine::log::info("TNT sound");
-            GameManager::Instance->TNT_Blast_Sound->Play();
+            GameManager::Instance->TNT_Blast_Sound->play();
         }
         box.setActive(false);
     } else if (tag == "Car") {

@@ -20,7 +20,7 @@ class AudioSource;
 class Camera;
 class ParticleEffect;
 class Text;
-struct RaycastHit;
+struct RayHit;
 }  // namespace engine
 
 class Healthmanager;
@@ -108,8 +108,8 @@ public:
     Ref<engine::Camera> Cam2;
     Ref<Transform> Hit_Point1;
 
-    void Start() override;
-    void Update() override;
+    void onLevelStart() override;
+    void onTick() override;
 
     void Reload_Gun();
     void Reload_Gun_Complete();
@@ -136,11 +136,11 @@ private:
     void shootOnRelease();
     void zoom();
     void fire();
-    void applyEnemyRules(const engine::RaycastHit& hit);
-    void damage(Healthmanager& health, const engine::RaycastHit& hit, float amount);
-    void finalShot(Healthmanager& health, const engine::RaycastHit& hit, bool head);
+    void applyEnemyRules(const engine::RayHit& hit);
+    void damage(Healthmanager& health, const engine::RayHit& hit, float amount);
+    void finalShot(Healthmanager& health, const engine::RayHit& hit, bool head);
     void playEnemyHitSound();
-    void showSceneryImpact(const engine::RaycastHit& hit);
+    void showSceneryImpact(const engine::RayHit& hit);
     // The endless swing of the spin bar.
     void startSwing();
 };

@@ -9,9 +9,9 @@ LONGSHOT_REGISTER_COMPONENT(PanCamera) {
     type.field("speed", &PanCamera::speed);
 }
 
-void PanCamera::Start() { cam = getComponent<engine::Camera>(); }
+void PanCamera::onLevelStart() { cam = getComponent<engine::Camera>(); }
 
-void PanCamera::Update() {
+void PanCamera::onTick() {
     auto& input = world().system<engine::Input>();
     auto pointerInWorld = [&] {
         engine::Vec2 p = input.pointerPosition();

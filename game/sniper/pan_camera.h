@@ -16,8 +16,8 @@ private:
 public:
     float speed = 0;
 
-    void Start() override;
-    void Update() override;
+    void onLevelStart() override;
+    void onTick() override;
 
 private:
     engine::Ref<engine::Camera> cam;

@@ -9,7 +9,7 @@ LONGSHOT_REGISTER_COMPONENT(RotateCamera) {
     type.field("MouseRotateSpeed", &RotateCamera::MouseRotateSpeed);
 }
 
-void RotateCamera::Update() {
+void RotateCamera::onTick() {
     auto& input = world().system<engine::Input>();
     float h = input.getAxis("Mouse X");
     float v = input.getAxis("Mouse Y");

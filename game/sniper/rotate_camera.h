@@ -7,5 +7,5 @@ class RotateCamera : public engine::Component {
 public:
     float MouseRotateSpeed = 80;  // degrees per unit of axis per second
 
-    void Update() override;
+    void onTick() override;
 };

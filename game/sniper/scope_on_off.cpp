@@ -29,7 +29,7 @@ void turnPlayer(GameManager& gm, float yaw) {
 }
 }  // namespace
 
-void ScopeONOFF::Start() {
+void ScopeONOFF::onLevelStart() {
     GameManager& gm = *GameManager::Instance;
     gm.Scope_Cam->setActive(false);
     gm.ScopeButton->setActive(false);
@@ -39,7 +39,7 @@ void ScopeONOFF::ScopeOpen() {
     GameManager& gm = *GameManager::Instance;
     moveCamera(gm, gm.Cam_Move_Max);
     turnPlayer(gm, gm.Player_Rotation_Min);
-    gm.Plr_Animator->SetTrigger("Fire");
+    gm.Plr_Animator->fireTrigger("Fire");
     gm.ScopeButton->setActive(true);
     gm.ScopeOffButton->setActive(true);
     gm.Main_Button_Canvas->setActive(false);
@@ -59,6 +59,6 @@ void ScopeONOFF::closingMoves(GameManager& gm) {
     gm.Main_Button_Canvas->setActive(true);
     moveCamera(gm, gm.Cam_Move_Min);
     turnPlayer(gm, gm.Player_Rotation_Max);
-    gm.Plr_Animator->SetTrigger("Idle");
+    gm.Plr_Animator->fireTrigger("Idle");
     gm.Scope_Cam->setActive(false);
 }

@@ -8,7 +8,7 @@ class GameManager;
 
 class ScopeONOFF : public engine::Component {
 public:
-    void Start() override;
+    void onLevelStart() override;
     void ScopeOpen();
     void ScopeClose();
 

@@ -27,7 +27,7 @@ float clampAngle(float value, float min, float max) {
 }
 }  // namespace
 
-void Swipe_Cam::Update() {
+void Swipe_Cam::onTick() {
     auto& input = world().system<engine::Input>();
     if (input.touchCount() == 0) return;
     touch = input.getTouch(0);

@@ -22,7 +22,7 @@ public:
     float CurrentY = 0;
     engine::Ref<engine::Transform> Main_Cam;
 
-    void Update() override;
+    void onTick() override;
 
     // The current angles, for tools that turn the rig themselves (the
     // headless runner's aim) so that the next swipe starts from there.

@@ -8,7 +8,6 @@
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/text.h"
-#include "game/ads/ad_mob.h"
 #include "game/core/ad_requests.h"
 #include "game/core/game_manager.h"
 #include "game/core/prefs_keys.h"
@@ -110,8 +109,8 @@ void CameraRotate::Game_Win() {
     gm.BG_Music_Play_Area->setActive(false);
     gm.Main_Button_Canvas->setActive(false);
     gm.Win_Screen->setActive(true);
-    Invoke("Show_IntestialAd", kInterstitialDelay);
-    Invoke("Continue_Button_Wait", gm.Continue_Button_Wait_time);
+    schedule("Show_IntestialAd", kInterstitialDelay);
+    schedule("Continue_Button_Wait", gm.Continue_Button_Wait_time);
 
     Match_Reward_Text->text = std::to_string(Match_Reward);
     HeadShot_Count_Text->text = std::to_string(HeadShot_Count);
@@ -121,7 +120,7 @@ void CameraRotate::Game_Win() {
     Total_Reward_Text->text = std::to_string(Total_Reward);
 }
 
-void CameraRotate::Late_Win_Screen_Blast_Effect() { Invoke("Game_Win", kWinScreenDelay); }
+void CameraRotate::Late_Win_Screen_Blast_Effect() { schedule("Game_Win", kWinScreenDelay); }
 
 // Through the shared request point, which reaches the ad manager once it is up.
 void CameraRotate::Show_IntestialAd() { world().system<AdRequests>().requestInterstitial(); }
@@ -136,7 +135,5 @@ void CameraRotate::Watch_Ad() {
     Total_Reward = Spin_Count * (Match_Reward + Headshot_Reward);
     Total_Reward_Text->text = std::to_string(Total_Reward);
     keys::write(keys::Ad_Count, 1);
-    Ad_Mob& ads = *Ad_Mob::Instance;
-    ads.game_Canvas = gm.game_Canvas;
-    ads.ShowRewardedAd();
+    world().system<AdRequests>().requestRewarded(gm.game_Canvas);
 }

@@ -49,7 +49,7 @@ TEST(HeadlessProtocol, DrivesASceneThroughTheOps) {
     h.send({{"op", "set"}, {"path", "@Canvas/Play/Button.onClick[0].operation"}, {"value", "Play"}});
 
     // Operations as a binding calls them.
-    h.send({{"op", "call"}, {"path", "Animator"}, {"method", "SetTrigger"}, {"arg", "Open"}});
+    h.send({{"op", "call"}, {"path", "Animator"}, {"method", "fireTrigger"}, {"arg", "Open"}});
     h.send({{"op", "step"}});
     EXPECT_EQ(h.send({{"op", "get"}, {"path", "Animator.state"}})["value"], "Open");
 
@@ -132,7 +132,7 @@ TEST(HeadlessProtocol, EveryBadLineGetsAnErrorAndTheSessionGoesOn) {
         "{\"op\": \"step\", \"frames\": 1.5}",
         "{\"op\": \"advance\", \"seconds\": \"soon\"}",
         "{\"op\": \"call\", \"path\": \"Animator\", \"method\": \"Dance\"}",
-        "{\"op\": \"call\", \"path\": \"Animator\", \"method\": \"SetTrigger\"}",
+        "{\"op\": \"call\", \"path\": \"Animator\", \"method\": \"fireTrigger\"}",
         "{\"op\": \"click\", \"object\": \"Nowhere\"}",
         "{\"op\": \"click\", \"object\": \"Crate\"}",
         "{\"op\": \"touch\", \"phase\": \"moved\", \"x\": 1, \"y\": 1, \"id\": 4}",

@@ -106,8 +106,8 @@ TEST(LevelsContent, EveryReachableLevelBuildsEnemiesThatCanPatrolTakePositionAnd
                 engine::GameObject* p = part(*e, tag);
                 ASSERT_NE(p, nullptr) << "no " << tag;
                 engine::Vec3 from = cam->transform().position();
-                engine::RaycastHit hit;
-                ASSERT_TRUE(physics.raycast(from, (p->transform().position() - from).normalized(), hit)) << tag;
+                engine::RayHit hit;
+                ASSERT_TRUE(physics.castRay(from, (p->transform().position() - from).normalized(), hit)) << tag;
                 EXPECT_EQ(&hit.collider->gameObject(), p) << tag << " hidden behind " << hit.collider->gameObject().path();
             }
         }
@@ -167,7 +167,7 @@ TEST(LevelsContent, ABlastThatTakesTheLastEnemyHealthStartsTheWin) {
     EXPECT_LE(s.manager().Enemy_Total_Health, 0);
     EXPECT_FALSE(s.manager().Play_Area_Canvas->activeSelf());
     s.world.run(200, 0.02f);  // the win screen follows three seconds later
-    EXPECT_TRUE(s.manager().Win_Screen->activeInHierarchy());
+    EXPECT_TRUE(s.manager().Win_Screen->activeInTree());
 }
 
 // The bot turns onto heads and bodies, fires and must land hits on every level;

@@ -80,25 +80,25 @@ protected:
 
 TEST_F(AnimTest, TriggersMoveFromAStateOrFromAnyState) {
     EXPECT_EQ(animator.currentStateName(), "Idle");  // entry state at once
-    animator.SetTrigger("Walk");
+    animator.fireTrigger("Walk");
     world.step(kFrame);
     EXPECT_EQ(animator.currentStateName(), "Walk");
     EXPECT_FALSE(animator.isTriggerSet("Walk"));  // used up
 
     // "Stand_Up" only leaves "Sit_Idle": it waits, still set, until the enemy sits.
-    animator.SetTrigger("Stand_Up");
+    animator.fireTrigger("Stand_Up");
     advance(1.0f);
     EXPECT_EQ(animator.currentStateName(), "Walk");
     EXPECT_TRUE(animator.isTriggerSet("Stand_Up"));
-    animator.SetTrigger("Sit_Idle");
+    animator.fireTrigger("Sit_Idle");
     world.step(kFrame);
     EXPECT_EQ(animator.currentStateName(), "Sit_Idle");
     world.step(kFrame);
     EXPECT_EQ(animator.currentStateName(), "Stand_Up");
     EXPECT_FALSE(animator.isTriggerSet("Stand_Up"));
 
-    animator.SetTrigger("Idle");
-    animator.ResetTrigger("Idle");
+    animator.fireTrigger("Idle");
+    animator.clearTrigger("Idle");
     world.step(kFrame);
     EXPECT_EQ(animator.currentStateName(), "Stand_Up");
 }
@@ -106,19 +106,19 @@ TEST_F(AnimTest, TriggersMoveFromAStateOrFromAnyState) {
 TEST_F(AnimTest, ATriggerToTheCurrentStateRestartsItOnlyWhenAllowed) {
     for (bool toSelf : {false, true}) {
         controller->transitions[2].canTransitionToSelf = toSelf;
-        animator.Play("Fire");
+        animator.play("Fire");
         advance(0.2f);
-        animator.SetTrigger("Fire");
+        animator.fireTrigger("Fire");
         world.step(kFrame);
         EXPECT_NEAR(animator.normalizedTime(), toSelf ? 0.04f : 0.44f, 1e-4) << toSelf;
         EXPECT_EQ(animator.isTriggerSet("Fire"), !toSelf);
-        animator.ResetTrigger("Fire");
+        animator.clearTrigger("Fire");
     }
 }
 
 TEST_F(AnimTest, ExitTimeChainsStandUpIntoFiring) {
-    animator.Play("Sit_Idle");
-    animator.SetTrigger("Stand_Up");
+    animator.play("Sit_Idle");
+    animator.fireTrigger("Stand_Up");
     world.step(kFrame);
     EXPECT_EQ(animator.currentStateName(), "Stand_Up");
     advance(0.56f);
@@ -135,7 +135,7 @@ TEST_F(AnimTest, ExitTimeChainsStandUpIntoFiring) {
 
 TEST_F(AnimTest, AFiringLoopShootsOncePerLoopAtTheEventTime) {
     Recoil& recoil = enemy.addComponent<Recoil>();
-    animator.SetTrigger("Fire");
+    animator.fireTrigger("Fire");
     world.step(kFrame);  // enters "Fire" and plays its first frame
     advance(2.0f);
     ASSERT_EQ(shooter.shots.size(), 4u);
@@ -151,7 +151,7 @@ TEST_F(AnimTest, AFiringLoopShootsOncePerLoopAtTheEventTime) {
 TEST_F(AnimTest, EventFailuresAreLoggedAndTheAnimatorGoesOn) {
     Recoil& recoil = enemy.addComponent<Recoil>();
     controller->states[2].events = {{0.1f, "Jam"}, {0.2f, "Reload"}, {0.3f, "Fire_Particle"}};
-    animator.Play("Fire");
+    animator.play("Fire");
     advance(1.0f);
     auto lines = errors();
     // Two jams, each logged; the missing receiver only once.
@@ -163,7 +163,7 @@ TEST_F(AnimTest, EventFailuresAreLoggedAndTheAnimatorGoesOn) {
 }
 
 TEST_F(AnimTest, ADisabledAnimatorOrAnInactiveObjectStandsStill) {
-    animator.Play("Fire");
+    animator.play("Fire");
     advance(0.1f);
     animator.setEnabled(false);
     advance(1.0f);
@@ -181,7 +181,7 @@ TEST_F(AnimTest, ADisabledAnimatorOrAnInactiveObjectStandsStill) {
 TEST_F(AnimTest, SwappingTheControllerStartsAtItsEntry) {
     auto rpg = enemyController();
     rpg->entry = "Walk";
-    animator.SetTrigger("Fire");
+    animator.fireTrigger("Fire");
     world.step(kFrame);
     animator.setController(rpg);
     EXPECT_EQ(animator.currentStateName(), "Walk");
@@ -201,9 +201,9 @@ TEST_F(AnimTest, SwappingTheControllerStartsAtItsEntry) {
 }
 
 TEST_F(AnimTest, PlayJumpsToAStateAndRefusesUnknownOnes) {
-    animator.Play("Stand_Up");
+    animator.play("Stand_Up");
     EXPECT_EQ(animator.currentStateName(), "Stand_Up");
-    animator.Play("Dance");
+    animator.play("Dance");
     EXPECT_EQ(animator.currentStateName(), "Stand_Up");
     auto lines = errors();
     ASSERT_EQ(lines.size(), 1u);

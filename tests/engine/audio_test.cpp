@@ -64,20 +64,20 @@ TEST_F(AudioFixture, PlaysOnlyWhileActiveInHierarchyAndRecordsTimeAndPosition) {
     click.transform().setPosition({1, 2, 3});
 
     holder.setActive(false);
-    click.Play();
+    click.play();
     EXPECT_FALSE(click.isPlaying());
     EXPECT_TRUE(audio.plays().empty()) << "a source under an inactive parent stays silent";
 
     holder.setActive(true);
     click.setEnabled(false);
-    click.Play();
+    click.play();
     EXPECT_TRUE(audio.plays().empty()) << "a disabled source stays silent";
     click.setEnabled(true);
 
     world.run(10, 0.02f);
     world.clock().timeScale = 0.5f;
     world.step(0.02f);  // game time 0.21
-    click.Play();
+    click.play();
     ASSERT_EQ(audio.plays().size(), 1u);
     const AudioPlay& p = audio.plays()[0];
     EXPECT_EQ(p.clip, "Shot");
@@ -92,7 +92,7 @@ TEST_F(AudioFixture, PlaysOnlyWhileActiveInHierarchyAndRecordsTimeAndPosition) {
 
 TEST_F(AudioFixture, PlayingLastsTheClipInRealTimeAndLoopsUntilStopped) {
     AudioSource& s = source("Gun");
-    s.Play();
+    s.play();
     world.clock().timeScale = 0.2f;  // slow motion does not stretch sound
     world.run(20, 0.02f);
     EXPECT_TRUE(s.isPlaying());
@@ -101,20 +101,20 @@ TEST_F(AudioFixture, PlayingLastsTheClipInRealTimeAndLoopsUntilStopped) {
     EXPECT_TRUE(audio.voices().empty());
 
     s.loop = true;
-    s.Play();
+    s.play();
     world.run(100, 0.02f);
     EXPECT_TRUE(s.isPlaying());
-    s.Stop();
+    s.stop();
     EXPECT_FALSE(s.isPlaying());
     s.clip = nullptr;
-    s.Play();
+    s.play();
     EXPECT_FALSE(s.isPlaying()) << "no clip, no sound";
 }
 
 TEST_F(AudioFixture, VoicesCarryTheClipOfTheirPlayAndTheCurrentVolume) {
     AudioSource& s = source("Enemy_Damage_Sound");
     auto other = AudioClip::fromTone("Hit 2", {});
-    s.Play();
+    s.play();
     s.clip = other;  // swapped while playing: the next Play uses it
     s.volume = 0.25f;
     auto v = audio.voices();
@@ -122,7 +122,7 @@ TEST_F(AudioFixture, VoicesCarryTheClipOfTheirPlayAndTheCurrentVolume) {
     EXPECT_EQ(v[0].source, &s);
     EXPECT_EQ(v[0].clip->name(), "Shot");
     EXPECT_EQ(v[0].volume, 0.25f);
-    s.Play();
+    s.play();
     EXPECT_EQ(audio.voices()[0].clip->name(), "Hit 2");
     EXPECT_EQ(audio.voices().size(), 1u) << "a replay restarts the one voice";
 

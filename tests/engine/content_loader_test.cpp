@@ -59,7 +59,7 @@ struct Gadget : Component {
     AssetRef<Swatch> Picture;
 
     static inline std::vector<std::string> awakeSaw;
-    void Awake() override {
+    void onCreate() override {
         // Creation runs only once every root of the scene is live.
         awakeSaw.push_back(scene().find("Late Root") ? "late root found" : "late root missing");
     }

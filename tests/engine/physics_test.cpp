@@ -21,15 +21,15 @@ struct CollisionLog : Component {
         Vec3 normal;
     };
     std::vector<Entry> entries;
-    void OnCollisionEnter(const Collision& c) override {
+    void onCollision(const Collision& c) override {
         entries.push_back({c.gameObject->name(), c.collider.get(), c.contacts.at(0).point, c.contacts.at(0).normal});
     }
 };
 
 // Switches its own object off when it hits something, as a spent bullet does.
 struct SwitchOffOnHit : CollisionLog {
-    void OnCollisionEnter(const Collision& c) override {
-        CollisionLog::OnCollisionEnter(c);
+    void onCollision(const Collision& c) override {
+        CollisionLog::onCollision(c);
         gameObject().setActive(false);
     }
 };
@@ -68,8 +68,8 @@ TEST_F(PhysicsTest, RayHitsTheNearestOfTwoBoxes) {
     box("far", {0, 0, 10});
     GameObject& near = box("near", {0, 0, 5});
 
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast(Vec3::zero(), Vec3::forward(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay(Vec3::zero(), Vec3::forward(), hit));
     EXPECT_EQ(&hit.gameObject(), &near);
     EXPECT_EQ(hit.collider, near.getComponent<BoxCollider>());
     EXPECT_EQ(hit.rigidbody, nullptr);
@@ -78,12 +78,12 @@ TEST_F(PhysicsTest, RayHitsTheNearestOfTwoBoxes) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 
     // A bounded ray stops short; a direction of any length is a direction.
-    EXPECT_FALSE(physics.raycast(Vec3::zero(), Vec3::forward(), 4.0f));
-    EXPECT_TRUE(physics.raycast(Vec3::zero(), Vec3::forward() * 7, 4.6f));
-    EXPECT_FALSE(physics.raycast(Vec3::zero(), Vec3::back()));
-    EXPECT_FALSE(physics.raycast(Vec3::zero(), Vec3::zero()));
+    EXPECT_FALSE(physics.castRay(Vec3::zero(), Vec3::forward(), 4.0f));
+    EXPECT_TRUE(physics.castRay(Vec3::zero(), Vec3::forward() * 7, 4.6f));
+    EXPECT_FALSE(physics.castRay(Vec3::zero(), Vec3::back()));
+    EXPECT_FALSE(physics.castRay(Vec3::zero(), Vec3::zero()));
 
-    auto all = physics.raycastAll(Vec3::zero(), Vec3::forward());
+    auto all = physics.castRayAll(Vec3::zero(), Vec3::forward());
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].gameObject().name(), "near");
     EXPECT_EQ(all[1].gameObject().name(), "far");
@@ -94,10 +94,10 @@ TEST_F(PhysicsTest, RayFollowsRotationAndScaleOfTheCollider) {
     GameObject& o = box("slab", {0, 0, 10});
     o.transform().setLocalScale({1, 1, 4});  // 4 deep along its own z
     o.transform().setEulerAngles({0, 90, 0});  // now 4 wide along world x
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({1.8f, 0, 0}, Vec3::forward(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({1.8f, 0, 0}, Vec3::forward(), hit));
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
-    EXPECT_FALSE(physics.raycast({2.2f, 0, 0}, Vec3::forward()));
+    EXPECT_FALSE(physics.castRay({2.2f, 0, 0}, Vec3::forward()));
 }
 
 TEST_F(PhysicsTest, LayerMaskChoosesWhatARayCanHit) {
@@ -109,8 +109,8 @@ TEST_F(PhysicsTest, LayerMaskChoosesWhatARayCanHit) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, kDefaultRaycastLayers, "near"},
-        {kIgnoreRaycastLayer, kDefaultRaycastLayers, "far"},
+        {0, kDefaultRayLayers, "near"},
+        {kIgnoreRaycastLayer, kDefaultRayLayers, "far"},
         {kIgnoreRaycastLayer, kAllLayers, "near"},
         {8, 1 << 0, "far"},
         {8, 1 << 8, "near"},
@@ -118,8 +118,8 @@ TEST_F(PhysicsTest, LayerMaskChoosesWhatARayCanHit) {
     };
     for (const Case& c : cases) {
         near.setLayer(c.nearLayer);
-        RaycastHit hit;
-        bool found = physics.raycast(Vec3::zero(), Vec3::forward(), hit, kUnlimited, c.mask);
+        RayHit hit;
+        bool found = physics.castRay(Vec3::zero(), Vec3::forward(), hit, kUnlimited, c.mask);
         SCOPED_TRACE("layer " + std::to_string(c.nearLayer) + " mask " + std::to_string(c.mask));
         ASSERT_EQ(found, c.expected != nullptr);
         if (found) {
@@ -131,7 +131,7 @@ TEST_F(PhysicsTest, LayerMaskChoosesWhatARayCanHit) {
 TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersLeaveTheWorldAndComeBack) {
     GameObject& parent = scene.createObject("parent");
     GameObject& target = box("target", {0, 0, 5}, Vec3::one(), &parent);
-    auto hits = [&] { return physics.raycast(Vec3::zero(), Vec3::forward()); };
+    auto hits = [&] { return physics.castRay(Vec3::zero(), Vec3::forward()); };
     ASSERT_TRUE(hits());
 
     target.setActive(false);
@@ -156,23 +156,23 @@ TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersLeaveTheWorldAndComeBack)
 
 TEST_F(PhysicsTest, ColliderMovedByCodeIsHitAtItsNewPlaceWithoutAStep) {
     GameObject& o = box("mover", {0, 0, 5});
-    ASSERT_TRUE(physics.raycast(Vec3::zero(), Vec3::forward()));
+    ASSERT_TRUE(physics.castRay(Vec3::zero(), Vec3::forward()));
     o.transform().setPosition({3, 0, 5});
-    EXPECT_FALSE(physics.raycast(Vec3::zero(), Vec3::forward()));
-    EXPECT_TRUE(physics.raycast({3, 0, 0}, Vec3::forward()));
+    EXPECT_FALSE(physics.castRay(Vec3::zero(), Vec3::forward()));
+    EXPECT_TRUE(physics.castRay({3, 0, 0}, Vec3::forward()));
 
     // Moving a parent moves the child's collider too.
     GameObject& holder = scene.createObject("holder");
     o.transform().setParent(&holder.transform());
     holder.transform().setPosition({0, 10, 0});
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({3, 10, 0}, Vec3::forward(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({3, 10, 0}, Vec3::forward(), hit));
     EXPECT_EQ(&hit.gameObject(), &o);
 
     // A size set by code takes effect by the next query after anything moved.
     o.getComponent<BoxCollider>()->size = {1, 1, 3};
     holder.transform().setPosition({0, 10, 1});
-    ASSERT_TRUE(physics.raycast({3, 10, 0}, Vec3::forward(), hit));
+    ASSERT_TRUE(physics.castRay({3, 10, 0}, Vec3::forward(), hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
@@ -184,25 +184,25 @@ TEST_F(PhysicsTest, CollidersOnABodyAndItsChildrenFormOneBody) {
     GameObject& chest = box("chest", {0, 1, 5}, Vec3::one(), &root);
     chest.setTag("Body");
 
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 2, 0}, Vec3::forward(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({0, 2, 0}, Vec3::forward(), hit));
     EXPECT_TRUE(hit.collider->gameObject().compareTag("Head"));
     EXPECT_EQ(hit.rigidbody, &rb);
-    ASSERT_TRUE(physics.raycast({0, 1, 0}, Vec3::forward(), hit));
+    ASSERT_TRUE(physics.castRay({0, 1, 0}, Vec3::forward(), hit));
     EXPECT_TRUE(hit.collider->gameObject().compareTag("Body"));
 
     // A part on a masked-out layer lets the ray through to what lies behind.
     box("wall", {0, 2, 9});
     head.setLayer(kIgnoreRaycastLayer);
-    ASSERT_TRUE(physics.raycast({0, 2, 0}, Vec3::forward(), hit));
+    ASSERT_TRUE(physics.castRay({0, 2, 0}, Vec3::forward(), hit));
     EXPECT_EQ(hit.gameObject().name(), "wall");
 
     // Without its head the body is still hit on the chest, at once.
     head.getComponent<BoxCollider>()->setEnabled(false);
     head.setLayer(0);
-    ASSERT_TRUE(physics.raycast({0, 2, 0}, Vec3::forward(), hit));
+    ASSERT_TRUE(physics.castRay({0, 2, 0}, Vec3::forward(), hit));
     EXPECT_EQ(hit.gameObject().name(), "wall");
-    ASSERT_TRUE(physics.raycast({0, 1, 0}, Vec3::forward(), hit));
+    ASSERT_TRUE(physics.castRay({0, 1, 0}, Vec3::forward(), hit));
     EXPECT_EQ(hit.rigidbody, &rb);
 
     // The whole body moves together under a velocity.
@@ -210,15 +210,15 @@ TEST_F(PhysicsTest, CollidersOnABodyAndItsChildrenFormOneBody) {
     steps(1);
     EXPECT_NEAR(root.transform().position().z, -1.0f, 1e-3f);
     EXPECT_NEAR(chest.transform().position().z, 4.0f, 1e-3f);
-    ASSERT_TRUE(physics.raycast({0, 1, 0}, Vec3::forward(), hit));
+    ASSERT_TRUE(physics.castRay({0, 1, 0}, Vec3::forward(), hit));
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, RayStartingInsideAColliderGoesOnToWhatLiesBeyond) {
     box("player", Vec3::zero(), {4, 4, 4});
     box("target", {0, 0, 10});
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast(Vec3::zero(), Vec3::forward(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay(Vec3::zero(), Vec3::forward(), hit));
     EXPECT_EQ(hit.gameObject().name(), "target");
 }
 
@@ -228,8 +228,8 @@ TEST_F(PhysicsTest, ResizingABodysColliderRebuildsTheBody) {
     steps(1);
     o.getComponent<BoxCollider>()->size = {1, 1, 3};
     steps(1);
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast(Vec3::zero(), Vec3::forward(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay(Vec3::zero(), Vec3::forward(), hit));
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
     EXPECT_EQ(hit.rigidbody, &rb);
 }
@@ -241,8 +241,8 @@ TEST_F(PhysicsTest, FrozenBodyStaysUnderForceAndFallsOnceFreed) {
     Rigidbody& rb = body(limb);
     rb.constraints = RigidbodyConstraints::FreezeAll;
     steps(1);
-    rb.AddForce({500, 0, 0});
-    rb.AddForce({0, 0, 20}, ForceMode::Impulse);
+    rb.applyForce({500, 0, 0});
+    rb.applyForce({0, 0, 20}, ForceMode::Impulse);
     steps(20);
     expectNear(limb.transform().position(), {0, 5, 0}, 1e-5f);
     expectNear(rb.velocity(), Vec3::zero(), 1e-5f);
@@ -281,7 +281,7 @@ TEST_F(PhysicsTest, EachForceModeChangesVelocityAsItShould) {
         GameObject& o = box("pushed", {x += 5, 0, 0});
         Rigidbody& rb = body(o, false);
         rb.mass = 2;
-        rb.AddForce({10, 0, 0}, c.mode);
+        rb.applyForce({10, 0, 0}, c.mode);
         steps(1);
         EXPECT_NEAR(rb.velocity().x, c.expected, 1e-4f) << int(c.mode);
         // A force lasts one step only.
@@ -294,7 +294,7 @@ TEST_F(PhysicsTest, RelativeForceIsInTheBodysOwnAxes) {
     GameObject& o = box("rocket", Vec3::zero());
     o.transform().setEulerAngles({0, 90, 0});  // forward is world +x
     Rigidbody& rb = body(o, false);
-    rb.AddRelativeForce({0, 0, 3}, ForceMode::VelocityChange);
+    rb.applyRelativeForce({0, 0, 3}, ForceMode::VelocityChange);
     expectNear(rb.velocity(), {3, 0, 0});
 }
 
@@ -306,7 +306,7 @@ TEST_F(PhysicsTest, GravityAndKinematicBodies) {
     GameObject& carried = box("carried", {10, 10, 0});
     Rigidbody& k = body(carried);
     k.isKinematic = true;
-    k.AddForce({0, 100, 0}, ForceMode::VelocityChange);
+    k.applyForce({0, 100, 0}, ForceMode::VelocityChange);
     steps(50);
     EXPECT_NEAR(a.velocity().y, -9.81f, 0.05f);
     EXPECT_LT(falling.transform().position().y, 6);
@@ -317,7 +317,7 @@ TEST_F(PhysicsTest, GravityAndKinematicBodies) {
     carried.transform().setPosition({10, 0, 5});
     steps(1);
     EXPECT_NEAR(carried.transform().position().y, 0, 1e-5f);
-    EXPECT_TRUE(physics.raycast({10, 0, 0}, Vec3::forward()));
+    EXPECT_TRUE(physics.castRay({10, 0, 0}, Vec3::forward()));
 }
 
 TEST_F(PhysicsTest, SleepingBodyFallsWhenWhatItRestsOnGoesAway) {
@@ -326,7 +326,7 @@ TEST_F(PhysicsTest, SleepingBodyFallsWhenWhatItRestsOnGoesAway) {
     Rigidbody& rb = body(crate);
     box("ground", {0, -10.5f, 0}, {20, 1, 20});
     steps(200);
-    ASSERT_TRUE(rb.IsSleeping());
+    ASSERT_TRUE(rb.isSleeping());
     support.setActive(false);
     steps(25);
     EXPECT_LT(crate.transform().position().y, 0);
@@ -359,7 +359,7 @@ TEST_F(PhysicsTest, ExplosionPushesBodiesInItsRadiusAwayAndLeavesOthersStill) {
     GameObject& north = box("north", {0, 0, 6});
     GameObject& beyond = box("beyond", {20, 0, 0});
     Rigidbody* bodies[] = {&body(east, false), &body(north, false), &body(beyond, false)};
-    for (Rigidbody* rb : bodies) rb->AddExplosionForce(1000, centre, 10, 0, ForceMode::Impulse);
+    for (Rigidbody* rb : bodies) rb->applyExplosionForce(1000, centre, 10, 0, ForceMode::Impulse);
 
     // Nearest points are 2.5 and 5.5 from the centre: 75% and 45% of the force.
     expectNear(bodies[0]->velocity(), {750, 0, 0}, 0.01f);
@@ -380,25 +380,25 @@ TEST_F(PhysicsTest, BlastAddsABodyToAStaticNeighbourAndThrowsIt) {
 
     Rigidbody& rb = hits[0]->gameObject().addComponent<Rigidbody>();
     EXPECT_EQ(hits[0]->attachedRigidbody(), &rb);
-    rb.AddExplosionForce(700, Vec3::zero(), 10);
+    rb.applyExplosionForce(700, Vec3::zero(), 10);
     steps(1);
     EXPECT_GT(rb.velocity().z, 0);
     EXPECT_GT(crate.transform().position().z, 4);
 
     // The ray now finds the crate as a part of its new body.
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast(Vec3::zero(), Vec3::forward(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay(Vec3::zero(), Vec3::forward(), hit));
     EXPECT_EQ(hit.rigidbody, &rb);
 }
 
 TEST_F(PhysicsTest, BodyWithoutCollidersStillMoves) {
     GameObject& number = scene.createObject("floating number");
     Rigidbody& rb = body(number, false);
-    rb.AddForce({0, 50, 0});
+    rb.applyForce({0, 50, 0});
     steps(1);
     EXPECT_NEAR(rb.velocity().y, 1, 1e-4f);
     EXPECT_GT(number.transform().position().y, 0);
-    EXPECT_FALSE(physics.raycast({0, -5, 0}, Vec3::up()));
+    EXPECT_FALSE(physics.castRay({0, -5, 0}, Vec3::up()));
 }
 
 // --- collisions --------------------------------------------------------------
@@ -458,8 +458,8 @@ TEST_F(PhysicsTest, FrozenLimbsRideWithTheirWalkingOwnerAndFallOnceFreed) {
         steps(1);
     }
     expectNear(limb.transform().position(), {1, 1, 2}, 1e-4f);
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({-5, 1, 2}, Vec3::right(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({-5, 1, 2}, Vec3::right(), hit));
     EXPECT_EQ(hit.rigidbody, &rb);
 
     rb.constraints = RigidbodyConstraints::None;
@@ -492,8 +492,8 @@ TEST_F(PhysicsTest, TriggersAreFoundByQueriesButStopNothing) {
     steps(60);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
     EXPECT_TRUE(zoneLog.entries.empty());
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 10, 0}, Vec3::down(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({0, 10, 0}, Vec3::down(), hit));
     EXPECT_EQ(&hit.gameObject(), &zone);
 }
 
@@ -532,8 +532,8 @@ TEST_F(PhysicsTest, MeshColliderIsHitAndCarriesBodies) {
     terrain.setTag("Ground");
     terrain.addComponent<MeshCollider>().mesh = ground;
 
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({2, 5, 3}, Vec3::down(), hit));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({2, 5, 3}, Vec3::down(), hit));
     EXPECT_TRUE(hit.gameObject().compareTag("Ground"));
     expectNear(hit.point, {2, 0, 3});
     expectNear(hit.normal, Vec3::up());
@@ -552,7 +552,7 @@ TEST_F(PhysicsTest, BrokenMeshIsReportedAndCollidesWithNothing) {
     GameObject& o = scene.createObject("rubble");
     o.addComponent<MeshCollider>().mesh = broken;
     log::takeCaptured();
-    EXPECT_FALSE(physics.raycast({0.2f, 1, 0}, Vec3::down()));
+    EXPECT_FALSE(physics.castRay({0.2f, 1, 0}, Vec3::down()));
     auto lines = log::takeCaptured();
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].text.find("'rubble'"), std::string::npos) << lines[0].text;
@@ -560,7 +560,7 @@ TEST_F(PhysicsTest, BrokenMeshIsReportedAndCollidesWithNothing) {
     // Said once, not again at every query and step.
     body(box("crate", {0, 3, 0}));
     steps(3);
-    EXPECT_FALSE(physics.raycast({0.2f, 1, 0}, Vec3::down()));
+    EXPECT_FALSE(physics.castRay({0.2f, 1, 0}, Vec3::down()));
     EXPECT_TRUE(log::takeCaptured().empty());
 }
 
@@ -572,7 +572,7 @@ TEST_F(PhysicsTest, SpawnedCopyOfATemplateKeepsItsPhysicsSettings) {
     auto& rb = ragdoll.addComponent<Rigidbody>();
     rb.mass = 70;
     rb.constraints = RigidbodyConstraints::FreezeAll;
-    EXPECT_FALSE(physics.raycast({0, 0, -5}, Vec3::forward()));  // templates are not in the world
+    EXPECT_FALSE(physics.castRay({0, 0, -5}, Vec3::forward()));  // templates are not in the world
 
     GameObject& copy = scene.spawn(ragdoll, {0, 5, 0}, Quat::identity());
     auto* copied = copy.getComponent<Rigidbody>();
@@ -582,8 +582,8 @@ TEST_F(PhysicsTest, SpawnedCopyOfATemplateKeepsItsPhysicsSettings) {
     EXPECT_FLOAT_EQ(copy.getComponent<CapsuleCollider>()->height, 1.8f);
     steps(10);
     EXPECT_NEAR(copy.transform().position().y, 5, 1e-5f);
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 5.85f, -5}, Vec3::forward(), hit));  // the capsule's top cap
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({0, 5.85f, -5}, Vec3::forward(), hit));  // the capsule's top cap
     EXPECT_EQ(hit.rigidbody, copied);
 }
 
@@ -601,7 +601,7 @@ TEST(PhysicsLayers, NamesAndMasks) {
     EXPECT_THROW(layers.mask({"Enemy", "Nobody"}), std::invalid_argument);
     EXPECT_THROW(layers.setName(32, "Too far"), std::out_of_range);
     EXPECT_TRUE(layerInMask(31, kAllLayers));
-    EXPECT_FALSE(layerInMask(kIgnoreRaycastLayer, kDefaultRaycastLayers));
+    EXPECT_FALSE(layerInMask(kIgnoreRaycastLayer, kDefaultRayLayers));
 }
 
 TEST(PhysicsRegistry, DesignerFieldsAreRegistered) {

@@ -43,40 +43,40 @@ TEST(Prefs, ReadsOfMissingOrMistypedKeysGiveTheDefault) {
     Preferences& p = world.system<Preferences>();
     EXPECT_EQ(&p, &prefs());
 
-    p.SetFloat("F", 2.5f);
-    p.SetInt("I", 3);
-    EXPECT_EQ(p.GetInt("Missing"), 0);
-    EXPECT_EQ(p.GetInt("Missing", 5), 5);
-    EXPECT_EQ(p.GetFloat("Missing"), 0.0f);
-    EXPECT_EQ(p.GetInt("F"), 0);
-    EXPECT_EQ(p.GetInt("F", 7), 7);
-    EXPECT_EQ(p.GetFloat("I", 1.5f), 1.5f);
-    EXPECT_EQ(p.GetInt("I", 9), 3);
-    EXPECT_TRUE(p.HasKey("F"));
-    EXPECT_FALSE(p.HasKey("Missing"));
+    p.setFloat("F", 2.5f);
+    p.setInt("I", 3);
+    EXPECT_EQ(p.getInt("Missing"), 0);
+    EXPECT_EQ(p.getInt("Missing", 5), 5);
+    EXPECT_EQ(p.getFloat("Missing"), 0.0f);
+    EXPECT_EQ(p.getInt("F"), 0);
+    EXPECT_EQ(p.getInt("F", 7), 7);
+    EXPECT_EQ(p.getFloat("I", 1.5f), 1.5f);
+    EXPECT_EQ(p.getInt("I", 9), 3);
+    EXPECT_TRUE(p.hasKey("F"));
+    EXPECT_FALSE(p.hasKey("Missing"));
 
     // A key takes the type of its last write.
-    p.SetInt("F", 4);
-    EXPECT_EQ(p.GetInt("F"), 4);
-    EXPECT_EQ(p.GetFloat("F", -1.0f), -1.0f);
+    p.setInt("F", 4);
+    EXPECT_EQ(p.getInt("F"), 4);
+    EXPECT_EQ(p.getFloat("F", -1.0f), -1.0f);
 }
 
 TEST_F(PrefsFile, ValuesSurviveReopeningInWalMode) {
     {
         Preferences p;
         p.open(path);
-        p.SetInt("Set_Level", 3);
-        p.SetInt("Set_Level", 4);
-        p.SetInt("Low", INT_MIN);
-        p.SetFloat("Player_Health10", 0.1f);
-        p.SetFloat("Player_Health1", -3.25f);
+        p.setInt("Set_Level", 3);
+        p.setInt("Set_Level", 4);
+        p.setInt("Low", INT_MIN);
+        p.setFloat("Player_Health10", 0.1f);
+        p.setFloat("Player_Health1", -3.25f);
     }
     Preferences p;
     p.open(path);
-    EXPECT_EQ(p.GetInt("Set_Level"), 4);
-    EXPECT_EQ(p.GetInt("Low"), INT_MIN);
-    EXPECT_EQ(p.GetFloat("Player_Health10"), 0.1f);
-    EXPECT_EQ(p.GetFloat("Player_Health1"), -3.25f);
+    EXPECT_EQ(p.getInt("Set_Level"), 4);
+    EXPECT_EQ(p.getInt("Low"), INT_MIN);
+    EXPECT_EQ(p.getFloat("Player_Health10"), 0.1f);
+    EXPECT_EQ(p.getFloat("Player_Health1"), -3.25f);
 
     auto entries = p.entries();
     ASSERT_EQ(entries.size(), 4u);
@@ -104,16 +104,16 @@ TEST_F(PrefsFile, WritesSurviveAKilledProcess) {
     {
         Preferences p;
         p.open(path);
-        p.SetInt("Next Level", 7);
-        p.SetFloat("Aim", 0.75f);
+        p.setInt("Next Level", 7);
+        p.setFloat("Aim", 0.75f);
         ASSERT_TRUE(fs::exists(path + "-wal"));
         fs::copy_file(path, copy);
         fs::copy_file(path + "-wal", copy + "-wal");
     }
     Preferences p;
     p.open(copy);
-    EXPECT_EQ(p.GetInt("Next Level"), 7);
-    EXPECT_EQ(p.GetFloat("Aim"), 0.75f);
+    EXPECT_EQ(p.getInt("Next Level"), 7);
+    EXPECT_EQ(p.getFloat("Aim"), 0.75f);
     EXPECT_TRUE(errors().empty());
 }
 
@@ -125,12 +125,12 @@ TEST_F(PrefsFile, KeysAreStoredLiterally) {
     {
         Preferences p;
         p.open(path);
-        for (size_t i = 0; i < keys.size(); ++i) p.SetInt(keys[i], static_cast<int>(i) + 1);
+        for (size_t i = 0; i < keys.size(); ++i) p.setInt(keys[i], static_cast<int>(i) + 1);
     }
     Preferences p;
     p.open(path);
-    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(p.GetInt(keys[i]), static_cast<int>(i) + 1) << i;
-    EXPECT_FALSE(p.HasKey("nul"));
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(p.getInt(keys[i]), static_cast<int>(i) + 1) << i;
+    EXPECT_FALSE(p.hasKey("nul"));
     EXPECT_EQ(p.entries().size(), keys.size());
 }
 
@@ -142,8 +142,8 @@ TEST_F(PrefsFile, GarbageFileIsMovedAsideWithItsJournalAndAFreshStoreBegins) {
     {
         Preferences p;
         p.open(path);
-        EXPECT_EQ(p.GetInt("Total Coin", 12), 12);
-        p.SetInt("Total Coin", 40);
+        EXPECT_EQ(p.getInt("Total Coin", 12), 12);
+        p.setInt("Total Coin", 40);
     }
     auto lines = errors();
     ASSERT_EQ(lines.size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(PrefsFile, GarbageFileIsMovedAsideWithItsJournalAndAFreshStoreBegins) {
 
     Preferences p;
     p.open(path);
-    EXPECT_EQ(p.GetInt("Total Coin"), 40);
+    EXPECT_EQ(p.getInt("Total Coin"), 40);
     EXPECT_TRUE(errors().empty());
 }
 
@@ -172,7 +172,7 @@ TEST_F(PrefsFile, DamagedStoreIsMovedAside) {
     {
         Preferences p;
         p.open(path);
-        for (int i = 0; i < 2000; ++i) p.SetInt("Player_Health" + std::to_string(i), i);
+        for (int i = 0; i < 2000; ++i) p.setInt("Player_Health" + std::to_string(i), i);
     }
     {
         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -182,38 +182,38 @@ TEST_F(PrefsFile, DamagedStoreIsMovedAside) {
     Preferences p;
     p.open(path);
     EXPECT_EQ(errors().size(), 1u);
-    EXPECT_FALSE(p.HasKey("Player_Health5"));
-    p.SetInt("Set_Level", 1);
-    EXPECT_EQ(p.GetInt("Set_Level"), 1);
+    EXPECT_FALSE(p.hasKey("Player_Health5"));
+    p.setInt("Set_Level", 1);
+    EXPECT_EQ(p.getInt("Set_Level"), 1);
     EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(PrefsFile, FailedWriteIsKeptAndWrittenWithTheNextOne) {
     Preferences p;
     p.open(path);
-    p.SetInt("Before", 1);
+    p.setInt("Before", 1);
 
     // Another program holds the write lock, so the store cannot commit.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    p.SetInt("Sound", 1);
-    p.SetFloat("Damage_Sniper0", 2.5f);
+    p.setInt("Sound", 1);
+    p.setFloat("Damage_Sniper0", 2.5f);
     EXPECT_EQ(errors().size(), 2u);
-    EXPECT_EQ(p.GetInt("Sound"), 1);
-    EXPECT_EQ(p.GetFloat("Damage_Sniper0"), 2.5f);
+    EXPECT_EQ(p.getInt("Sound"), 1);
+    EXPECT_EQ(p.getFloat("Damage_Sniper0"), 2.5f);
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
-    p.SetInt("After", 3);
+    p.setInt("After", 3);
     EXPECT_TRUE(errors().empty());
 
     Preferences reopened;
     reopened.open(path);
-    EXPECT_EQ(reopened.GetInt("Before"), 1);
-    EXPECT_EQ(reopened.GetInt("Sound"), 1);
-    EXPECT_EQ(reopened.GetFloat("Damage_Sniper0"), 2.5f);
-    EXPECT_EQ(reopened.GetInt("After"), 3);
+    EXPECT_EQ(reopened.getInt("Before"), 1);
+    EXPECT_EQ(reopened.getInt("Sound"), 1);
+    EXPECT_EQ(reopened.getFloat("Damage_Sniper0"), 2.5f);
+    EXPECT_EQ(reopened.getInt("After"), 3);
 }
 
 TEST(Prefs, DefaultLocationFollowsTheDataDirectory) {

@@ -231,14 +231,14 @@ TEST_F(RenderFixture, ParticlesPlayAtTheirTransformOnlyWhileActive) {
     auto& ps = world.system<ParticleSystem>();
 
     o.setActive(false);
-    fx.Play();
+    fx.play();
     EXPECT_FALSE(fx.isPlaying());
     EXPECT_TRUE(ps.plays().empty()) << "an inactive effect does not play";
 
     o.setActive(true);
     world.run(5, 0.02f);
     o.transform().setPosition({4, 0, 9});
-    fx.Play();
+    fx.play();
     ASSERT_EQ(ps.plays().size(), 1u);
     EXPECT_EQ(ps.plays()[0].effect, "GroundParticle");
     EXPECT_NEAR(ps.plays()[0].time, 0.1f, 1e-5f);
@@ -253,11 +253,11 @@ TEST_F(RenderFixture, ParticlesPlayAtTheirTransformOnlyWhileActive) {
     EXPECT_FALSE(fx.isPlaying());
     EXPECT_TRUE(ps.playing().empty());
 
-    fx.Play();
-    fx.Stop();
+    fx.play();
+    fx.stop();
     EXPECT_FALSE(fx.isPlaying());
     fx.loop = true;
-    fx.Play();
+    fx.play();
     world.run(200, 0.02f);
     EXPECT_TRUE(fx.isPlaying()) << "a looping effect plays until stopped";
     o.setActive(false);
@@ -272,7 +272,7 @@ TEST_F(RenderFixture, ParticlesPlayTheirChildrenAndOnActivationWhenAsked) {
     GameObject& smoke = scene.createObject("Smoke", &root);
     auto& rootFx = root.addComponent<ParticleEffect>();
     auto& smokeFx = smoke.addComponent<ParticleEffect>();
-    rootFx.Play();
+    rootFx.play();
     EXPECT_TRUE(smokeFx.isPlaying());
     auto& ps = world.system<ParticleSystem>();
     EXPECT_EQ(ps.takePlays().size(), 1u) << "one record per Play";
@@ -288,7 +288,7 @@ TEST_F(RenderFixture, ParticlesPlayTheirChildrenAndOnActivationWhenAsked) {
 namespace {
 class PathDrawer : public Component {
 public:
-    void OnDrawGizmos() override {
+    void onGizmos() override {
         Gizmos::color = Color{0, 1, 1, 1};
         Gizmos::drawWireSphere({1, 2, 3}, 1);
         Gizmos::color = Color::red();
@@ -375,7 +375,7 @@ TEST_F(RenderFixture, ParticlesFlyOutInTheirConeAndFade) {
     fx.burst.lifetime = 0.5f;
     fx.burst.spread = 20;
     EXPECT_TRUE(fx.particles().empty()) << "nothing before Play";
-    fx.Play();
+    fx.play();
     world.run(10, 0.02f);  // 0.2 s old
     auto ps = fx.particles();
     ASSERT_EQ(ps.size(), 12u);
@@ -388,7 +388,7 @@ TEST_F(RenderFixture, ParticlesFlyOutInTheirConeAndFade) {
     EXPECT_EQ(ps[3].position, fx.particles()[3].position) << "the same directions every time";
 
     fx.loop = true;
-    fx.Play();
+    fx.play();
     world.run(15, 0.02f);  // 0.3 s: bursts at 0 and 0.2 alive
     EXPECT_EQ(fx.particles().size(), 24u);
     world.run(12, 0.02f);  // 0.54 s: the first burst died, 0.2 and 0.4 alive

@@ -65,7 +65,7 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsParents) {
     GameObject& child = scene.createObject("child", &parent);
     parent.setActive(false);
     EXPECT_TRUE(child.activeSelf());
-    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_FALSE(child.activeInTree());
     EXPECT_EQ(scene.find("child"), nullptr);
     EXPECT_EQ(scene.findIncludingInactive("parent/child"), &child);
     parent.setActive(true);
@@ -84,7 +84,7 @@ TEST_F(SceneTest, ReparentingUnderAnInactiveParentDisablesAndBackEnables) {
     world.step(0.02f);
     o.transform().setParent(nullptr);
     world.step(0.02f);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"o.OnDisable", "o.OnEnable", "o.FixedUpdate", "o.Update", "o.LateUpdate"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"o.onDisable", "o.onEnable", "o.onPhysicsTick", "o.onTick", "o.onLateTick"}));
 }
 
 TEST_F(SceneTest, LifecycleRunsInContractOrder) {
@@ -93,8 +93,8 @@ TEST_F(SceneTest, LifecycleRunsInContractOrder) {
     world.step(0.02f);
     world.step(0.02f);
     // Physics ticks wait for the level start, as frame ticks do.
-    std::vector<std::string> expected = {"o.Awake", "o.OnEnable", "o.Start", "o.Update", "o.LateUpdate",
-                                         "o.FixedUpdate", "o.Update", "o.LateUpdate"};
+    std::vector<std::string> expected = {"o.onCreate", "o.onEnable", "o.onLevelStart", "o.onTick", "o.onLateTick",
+                                         "o.onPhysicsTick", "o.onTick", "o.onLateTick"};
     EXPECT_EQ(journal(), expected);
 }
 
@@ -107,10 +107,10 @@ TEST_F(SceneTest, InactiveObjectIsCreatedAtFirstActivation) {
     EXPECT_TRUE(journal().empty());
     o.setActive(true);
     world.step(0.016f);
-    EXPECT_EQ(journal().front(), "o.Awake");
-    EXPECT_TRUE(Probe::journal->has("o.Start"));
+    EXPECT_EQ(journal().front(), "o.onCreate");
+    EXPECT_TRUE(Probe::journal->has("o.onLevelStart"));
     o.setActive(false);
-    EXPECT_EQ(journal().back(), "o.OnDisable");
+    EXPECT_EQ(journal().back(), "o.onDisable");
 }
 
 // A component spawned during the level-start pass starts in that pass, and
@@ -118,7 +118,7 @@ TEST_F(SceneTest, InactiveObjectIsCreatedAtFirstActivation) {
 class Spawner : public Component {
 public:
     Ref<GameObject> Template;
-    void Start() override {
+    void onLevelStart() override {
         GameObject& copy = scene().spawn(*Template, Vec3{1, 2, 3}, Quat::identity());
         copy.getComponent<Probe>()->Count = 42;
     }
@@ -127,7 +127,7 @@ LONGSHOT_REGISTER_COMPONENT(Spawner) { type.field("Template", &Spawner::Template
 
 class CountAtStart : public Probe {
 public:
-    void Start() override { note("Start with " + std::to_string(Count)); }
+    void onLevelStart() override { note("onLevelStart with " + std::to_string(Count)); }
 };
 LONGSHOT_REGISTER_COMPONENT(CountAtStart) { type.field("Count", &CountAtStart::Count); }
 
@@ -137,8 +137,8 @@ TEST_F(SceneTest, SpawnedDuringStartStartsInTheSamePassWithItsFields) {
     GameObject& spawner = scene.createObject("spawner");
     spawner.addComponent<Spawner>().Template = &tmpl;
     world.step(0.016f);
-    EXPECT_TRUE(Probe::journal->has("copy.Start with 42"));
-    EXPECT_TRUE(Probe::journal->has("copy.Update"));
+    EXPECT_TRUE(Probe::journal->has("copy.onLevelStart with 42"));
+    EXPECT_TRUE(Probe::journal->has("copy.onTick"));
 }
 
 TEST_F(SceneTest, SpawnCopiesSubtreeAndRemapsInternalReferences) {
@@ -171,7 +171,7 @@ TEST_F(SceneTest, SpawnCopiesSubtreeAndRemapsInternalReferences) {
     EXPECT_TRUE(copyHead->transform().position() == Vec3(5, 1.7f, 0));
     // Only the copy runs; the template never does.
     world.step(0.016f);
-    EXPECT_EQ(std::count(journal().begin(), journal().end(), "head.Start"), 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "head.onLevelStart"), 1);
     EXPECT_TRUE(copy.isLive());
     EXPECT_FALSE(root.isLive());
 }
@@ -190,7 +190,7 @@ TEST_F(SceneTest, RemovalIsDeferredAndReferencesThenReadEmpty) {
     scene.destroy(a);
     world.step(0.016f);
     EXPECT_FALSE(ref);
-    EXPECT_TRUE(Probe::journal->has("a.OnDestroy"));
+    EXPECT_TRUE(Probe::journal->has("a.onRemove"));
 }
 
 TEST_F(SceneTest, AFailingCallbackIsLoggedOnceAndTheFrameGoesOn) {
@@ -201,9 +201,9 @@ TEST_F(SceneTest, AFailingCallbackIsLoggedOnceAndTheFrameGoesOn) {
     world.step(0.016f);
     auto errs = errors();
     ASSERT_EQ(errs.size(), 1u);
-    EXPECT_NE(errs[0].text.find("Probe on 'bad': Update failed: boom"), std::string::npos);
-    EXPECT_TRUE(Probe::journal->has("good.Update"));
-    EXPECT_TRUE(Probe::journal->has("bad.LateUpdate"));
+    EXPECT_NE(errs[0].text.find("Probe on 'bad': onTick failed: boom"), std::string::npos);
+    EXPECT_TRUE(Probe::journal->has("good.onTick"));
+    EXPECT_TRUE(Probe::journal->has("bad.onLateTick"));
     world.step(0.016f);
     EXPECT_EQ(errors().size(), 1u);  // the next frame runs and fails again, once
 }
@@ -254,7 +254,7 @@ TEST_F(SceneTest, SceneLoadKeepsSurvivorsAndRebuilds) {
     EXPECT_EQ(scene.find("old"), nullptr);
     ASSERT_NE(scene.find("built Next"), nullptr);
     world.step(0.016f);
-    EXPECT_TRUE(Probe::journal->has("built Next.Start"));
+    EXPECT_TRUE(Probe::journal->has("built Next.onLevelStart"));
 }
 
 TEST(Resources, RefusesNamesThatLeaveTheContentFolder) {

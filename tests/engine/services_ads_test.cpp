@@ -208,7 +208,7 @@ TEST_F(ManualAds, SecondAdCannotShowOverTheFirst) {
 }
 
 TEST_F(ManualAds, BannerLoadsAndReportsItsEvents) {
-    auto banner = sdk().createBanner("unit-b", AdSize::Smart(), AdPosition::Bottom);
+    auto banner = sdk().createBanner("unit-b", AdSize::fullWidth(), AdPosition::Bottom);
     banner->events.onLoaded = [&] { trace.push_back("loaded " + banner->responseInfo()->text()); };
     banner->events.onFailedToLoad = [&](const AdError& e) { trace.push_back("failed " + e.message); };
     banner->events.onImpression = [&] { trace.push_back("impression"); };

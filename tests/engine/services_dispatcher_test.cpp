@@ -13,7 +13,7 @@ namespace {
 
 struct FrameProbe : Component {
     std::vector<std::string>* trace = nullptr;
-    void Update() override { trace->push_back("update"); }
+    void onTick() override { trace->push_back("update"); }
 };
 
 TEST(Dispatcher, RunsPostedCallbacksFirstInTheNextFrameInOrder) {

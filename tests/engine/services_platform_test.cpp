@@ -21,9 +21,9 @@ TEST(Haptics, RecordsEachImpulseAtItsGameTime) {
     World world;
     world.clock().timeScale = 0.5f;
     auto& haptics = world.system<Haptics>();
-    haptics.HeavyImpulse();
+    haptics.heavyImpulse();
     world.step(1.0f);
-    haptics.HeavyImpulse();
+    haptics.heavyImpulse();
     auto impulses = haptics.takeEvents();
     ASSERT_EQ(impulses.size(), 2u);
     EXPECT_EQ(impulses[0].time, 0.0f);
@@ -48,7 +48,7 @@ TEST(Browser, OpensOnlyHttpsAddresses) {
         {std::string("https://example.com\0--evil", 26), false},
     };
     for (const auto& [address, accepted] : cases) {
-        EXPECT_EQ(browser.OpenURL(address), accepted) << address;
+        EXPECT_EQ(browser.openUrl(address), accepted) << address;
         auto errors = log::takeCaptured();
         EXPECT_EQ(errors.size(), accepted ? 0u : 1u) << address;
     }

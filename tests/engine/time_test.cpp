@@ -21,13 +21,13 @@ public:
     int fixedTicks = 0;
     bool stopSelf = false;
 
-    void FixedUpdate() override { ++fixedTicks; }
+    void onPhysicsTick() override { ++fixedTicks; }
     void Boom() { throw std::runtime_error("bad step"); }
 
     Routine Patrol(std::string tag, float wait, int count) {
         for (int i = 0; i < count; ++i) {
             steps.push_back(tag + std::to_string(i) + "@" + shortestText(std::round(world().clock().time * 100) / 100));
-            if (stopSelf && i == 1) StopAllRoutines();
+            if (stopSelf && i == 1) stopAllRoutines();
             co_await WaitForSeconds{wait};
         }
     }
@@ -35,7 +35,7 @@ public:
     // stops the outer routine while its step is still on the stack.
     Routine Outer() {
         steps.push_back("outer");
-        StartRoutine(DeactivateSelf(), "DeactivateSelf");
+        startRoutine(DeactivateSelf(), "DeactivateSelf");
         steps.push_back("outer resumed");
         co_await WaitForSeconds{0.1f};
         steps.push_back("outer again");
@@ -101,24 +101,24 @@ TEST_F(TimeTest, FixedStepsAccumulateGameTime) {
 TEST_F(TimeTest, DelayedCallsRunOnceByNameInGameTime) {
     GameObject& o = scene.createObject("o");
     Probe& p = o.addComponent<Probe>();
-    p.Invoke("Ping", 0.3f);
-    p.Invoke("Ping", 0.1f);
-    EXPECT_TRUE(p.IsInvoking("Ping"));
+    p.schedule("Ping", 0.3f);
+    p.schedule("Ping", 0.1f);
+    EXPECT_TRUE(p.isScheduled("Ping"));
     runFor(0.2f);
     EXPECT_EQ(std::count(Probe::journal->lines.begin(), Probe::journal->lines.end(), "o.Ping"), 1);
     runFor(0.2f);
     EXPECT_EQ(std::count(Probe::journal->lines.begin(), Probe::journal->lines.end(), "o.Ping"), 2);
     runFor(1.0f);
     EXPECT_EQ(std::count(Probe::journal->lines.begin(), Probe::journal->lines.end(), "o.Ping"), 2);
-    EXPECT_FALSE(p.IsInvoking("Ping"));
+    EXPECT_FALSE(p.isScheduled("Ping"));
 }
 
 TEST_F(TimeTest, DelayedCallsSurviveDeactivationAndDieWithTheComponent) {
     GameObject& a = scene.createObject("a");
-    a.addComponent<Probe>().Invoke("Ping", 0.2f);
+    a.addComponent<Probe>().schedule("Ping", 0.2f);
     a.setActive(false);
     GameObject& b = scene.createObject("b");
-    b.addComponent<Probe>().Invoke("Ping", 0.2f);
+    b.addComponent<Probe>().schedule("Ping", 0.2f);
     scene.destroy(b);
     runFor(0.5f);
     EXPECT_TRUE(Probe::journal->has("a.Ping"));
@@ -127,8 +127,8 @@ TEST_F(TimeTest, DelayedCallsSurviveDeactivationAndDieWithTheComponent) {
 
 TEST_F(TimeTest, DelayedCallFailuresAreLoggedAndUnknownNamesReported) {
     Walker& w = scene.createObject("w").addComponent<Walker>();
-    w.Invoke("Boom", 0);
-    w.Invoke("No_Such_Op", 0);
+    w.schedule("Boom", 0);
+    w.schedule("No_Such_Op", 0);
     world.step(0.1f);
     auto lines = log::takeCaptured();
     ASSERT_EQ(lines.size(), 2u);
@@ -138,7 +138,7 @@ TEST_F(TimeTest, DelayedCallFailuresAreLoggedAndUnknownNamesReported) {
 
 TEST_F(TimeTest, RoutinesRunTheirFirstStepAtOnceThenAfterEachWait) {
     Walker& w = scene.createObject("w").addComponent<Walker>();
-    w.StartRoutine(w.Patrol("p", 0.25f, 3), "Patrol");
+    w.startRoutine(w.Patrol("p", 0.25f, 3), "Patrol");
     EXPECT_EQ(w.steps, (std::vector<std::string>{"p0@0"}));
     runFor(1.0f);
     EXPECT_EQ(w.steps, (std::vector<std::string>{"p0@0", "p1@0.3", "p2@0.6"}));
@@ -146,8 +146,8 @@ TEST_F(TimeTest, RoutinesRunTheirFirstStepAtOnceThenAfterEachWait) {
 
 TEST_F(TimeTest, SeveralRoutinesLiveOnOneComponent) {
     Walker& w = scene.createObject("w").addComponent<Walker>();
-    w.StartRoutine(w.Patrol("a", 0.2f, 2));
-    w.StartRoutine(w.Patrol("b", 0.3f, 2));
+    w.startRoutine(w.Patrol("a", 0.2f, 2));
+    w.startRoutine(w.Patrol("b", 0.3f, 2));
     EXPECT_EQ(world.scheduler().runningRoutines(w), 2);
     runFor(1.0f);
     EXPECT_EQ(w.steps, (std::vector<std::string>{"a0@0", "b0@0", "a1@0.2", "b1@0.3"}));
@@ -157,7 +157,7 @@ TEST_F(TimeTest, SeveralRoutinesLiveOnOneComponent) {
 TEST_F(TimeTest, DeactivationStopsRoutinesAndARoutineMayStopItself) {
     GameObject& o = scene.createObject("o");
     Walker& w = o.addComponent<Walker>();
-    w.StartRoutine(w.Patrol("p", 0.1f, 10));
+    w.startRoutine(w.Patrol("p", 0.1f, 10));
     runFor(0.15f);
     o.setActive(false);
     size_t seen = w.steps.size();
@@ -167,7 +167,7 @@ TEST_F(TimeTest, DeactivationStopsRoutinesAndARoutineMayStopItself) {
     GameObject& o2 = scene.createObject("o2");
     Walker& w2 = o2.addComponent<Walker>();
     w2.stopSelf = true;
-    w2.StartRoutine(w2.Patrol("s", 0.1f, 10));
+    w2.startRoutine(w2.Patrol("s", 0.1f, 10));
     runFor(1.0f);
     EXPECT_EQ(w2.steps.size(), 2u);
 }
@@ -175,7 +175,7 @@ TEST_F(TimeTest, DeactivationStopsRoutinesAndARoutineMayStopItself) {
 TEST_F(TimeTest, ARoutineStoppedByTheRoutineItStartedFinishesItsStepAndEnds) {
     GameObject& o = scene.createObject("o");
     Walker& w = o.addComponent<Walker>();
-    w.StartRoutine(w.Outer(), "Outer");
+    w.startRoutine(w.Outer(), "Outer");
     EXPECT_EQ(w.steps, (std::vector<std::string>{"outer", "outer resumed"}));
     EXPECT_EQ(world.scheduler().runningRoutines(w), 0);
     o.setActive(true);
@@ -194,7 +194,7 @@ TEST_F(TimeTest, DestroyingAComponentEndsItsRoutineFramesAtOnce) {
         GameObject& o = scene.createObject("o");
         Walker& w = o.addComponent<Walker>();
         auto frameGone = std::make_shared<bool>(false);
-        w.StartRoutine(w.Holding(frameGone), "Holding");
+        w.startRoutine(w.Holding(frameGone), "Holding");
         if (c.destroyObject) scene.destroy(o);
         else scene.destroy(w);
         world.step(0.1f);
@@ -204,7 +204,7 @@ TEST_F(TimeTest, DestroyingAComponentEndsItsRoutineFramesAtOnce) {
 
 TEST_F(TimeTest, AFailingRoutineStepIsLoggedAndEndsThatRoutine) {
     Walker& w = scene.createObject("w").addComponent<Walker>();
-    w.StartRoutine(w.Failing(), "Failing");
+    w.startRoutine(w.Failing(), "Failing");
     world.step(0.1f);
     world.step(0.1f);
     EXPECT_EQ(errorCount(), 1);

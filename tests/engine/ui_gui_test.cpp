@@ -22,7 +22,7 @@ public:
     float Damage = -1;
     int presses = 0;
 
-    void OnGUI() override {
+    void onGui() override {
         float w = float(Gui::screenWidth());
         Gui::box({w - 150, 90, 140, 140}, "");
         Gui::label({w - 140, 100, 500, 500}, "Projectile Settings");

@@ -33,7 +33,7 @@ public:
     void Fail() { throw std::runtime_error("out of ammo"); }
     void HideSelf() { gameObject().setActive(false); }
     // Game code reads the pointer in its frame tick, whatever the interface does.
-    void Update() override {
+    void onTick() override {
         if (auto in = world().findSystem<Input>(); in && in->pointerReleased()) sawRelease = true;
     }
 };

@@ -185,7 +185,7 @@ TEST(FloatingNumbers, ProjectileHitsShowTheDisplayModeOfTheTarget) {
         GameObject& shot = s.world.scene().spawn(*s.projectileTemplate, {0, 0, 9}, {});
         shot.getComponent<ProjectileScript>()->Damage = c.damage;
 
-        s.hits->OnCollisionEnter(hitBy(shot, {0.5f, 0.5f, 9.5f}));
+        s.hits->onCollision(hitBy(shot, {0.5f, 0.5f, 9.5f}));
         s.step();
         auto numbers = s.numbers();
         if (!c.text) {
@@ -206,7 +206,7 @@ TEST(FloatingNumbers, OnlyProjectilesCount) {
     EffectsScene s;
     GameObject& rock = s.world.scene().createObject("Rock");
     rock.addComponent<ProjectileScript>().Damage = -5;  // carries damage but lacks the tag
-    s.hits->OnCollisionEnter(hitBy(rock, {}));
+    s.hits->onCollision(hitBy(rock, {}));
     s.step();
     EXPECT_TRUE(s.numbers().empty());
     EXPECT_FLOAT_EQ(s.hp->HP, 0);

@@ -125,7 +125,7 @@ TEST(EnemyFire, RocketAtANearbyPointBlastsFliesAndHurtsWhateverTheScope) {
     EXPECT_TRUE(m.RPG_Blast_Particle_init->activeSelf());
     EXPECT_TRUE(m.RPG_Blast_Particle_init->getComponent<engine::ParticleEffect>()->isPlaying());
     ASSERT_EQ(m.n, 1);
-    ASSERT_EQ(m.Rocket_init.Count(), 2);
+    ASSERT_EQ(m.Rocket_init.count(), 2);
     EXPECT_TRUE(m.Rocket_init[0]->activeSelf());
     EXPECT_EQ(s.player->PlayerHealth, 80);
     s.run(0.32f);

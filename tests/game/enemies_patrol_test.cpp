@@ -39,8 +39,8 @@ TEST(EnemyPatrol, WalksThreePointPathAsLoopStandingAtEach) {
     ASSERT_GE(seen.size(), 6u);
     const Vec3 expected[] = {A, B, C, A, B, C};
     for (size_t k = 0; k < 6; ++k) EXPECT_EQ(seen[k], expected[k]) << "stand " << k;
-    EXPECT_EQ(m.Path.Count(), 3);
-    EXPECT_EQ(m.Alert_point.Count(), 1);
+    EXPECT_EQ(m.Path.count(), 3);
+    EXPECT_EQ(m.Alert_point.count(), 1);
 }
 
 TEST(EnemyPatrol, StandsForItsIdleWaitThenWalksOn) {

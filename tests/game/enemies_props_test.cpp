@@ -75,7 +75,7 @@ TEST(Waypoints, ListKeepsFirstSeenOrderAndDeletedChildrenLeaveAGap) {
     p.world.scene().destroy(*p.b);
     p.world.scene().flushDestroyed();
     auto shapes = p.draw();
-    ASSERT_EQ(p.path->waypoint.Count(), 3);
+    ASSERT_EQ(p.path->waypoint.count(), 3);
     EXPECT_FALSE(p.path->waypoint[1]);
     EXPECT_EQ(count(shapes, GizmoShape::Kind::WireSphere), 2);
     EXPECT_EQ(count(shapes, GizmoShape::Kind::Line), 0) << "no line to or from the gap";
@@ -85,7 +85,7 @@ TEST(ShotPoints, PublishedAsTheSameListWithTheCameraSecond) {
     EnemyScene s;
     s.world.step(0.02f);
     auto& published = s.gm->Target_Player;
-    ASSERT_EQ(published.Count(), 4);
+    ASSERT_EQ(published.count(), 4);
     EXPECT_TRUE(published.sameList(s.world.scene().find("Shot Points")->getComponent<Random_Point_Create>()->Random_Point));
     EXPECT_EQ(published[0].object(), s.shotPoints[0]);
     EXPECT_EQ(published[1].object(), s.camera);

@@ -117,7 +117,7 @@ TEST(FinalBullet, StrikesTheLastEnemyIntoARagdollAndRestoresTime) {
         EXPECT_EQ(contains(lines, "E " + std::string(c.part) + " (Transform)"), std::string(c.part) == "Body");
         // The bullet's camera keeps watching from where it stopped.
         EXPECT_EQ(bullet.Cam->transform().parent(), nullptr);
-        EXPECT_TRUE(bullet.Cam->gameObject().activeInHierarchy());
+        EXPECT_TRUE(bullet.Cam->gameObject().activeInTree());
 
         // The push throws the struck part along the bullet's way, now that it is free.
         Vec3 way = bullet.transform().forward();
@@ -228,7 +228,7 @@ TEST_F(Blast, BringingTheEnemyTotalToZeroStartsTheWinSequence) {
     EXPECT_FALSE(s.gm->Main_Button_Canvas_Button->activeSelf());
     EXPECT_FALSE(s.gm->Aim_Black->activeSelf());
     EXPECT_FALSE(s.gm->Reload_bar->activeSelf());
-    EXPECT_TRUE(s.sniper->IsInvoking("Game_Win"));
+    EXPECT_TRUE(s.sniper->isScheduled("Game_Win"));
     s.advance(1.0f);
     EXPECT_NEAR(s.markerX(), -288, 1e-3f);
     s.advance(2.1f);
@@ -244,7 +244,7 @@ TEST_F(Blast, AnEnemyItDoesNotFinishTakesOneHundredAndNoWinStarts) {
     EXPECT_EQ(near.health->EnemyHealth, 50);
     EXPECT_EQ(far.health->EnemyHealth, 100);
     EXPECT_EQ(s.gm->Enemy_Total_Health, 150);
-    EXPECT_FALSE(s.sniper->IsInvoking("Game_Win"));
+    EXPECT_FALSE(s.sniper->isScheduled("Game_Win"));
     EXPECT_TRUE(s.gm->Play_Area_Canvas->activeSelf());
 }
 

@@ -217,7 +217,7 @@ TEST(LevelSetup, SpawnsOneEnemyPerPathRootWithItsWaitsAndGun) {
     const TargetData& record = s.levels->Level_Target[2];
     for (int t = 0; t < 2; ++t) {
         const TargetObject& target = record.Target_Character[size_t(t)];
-        for (int w = 0; w < target.Target_WayPoint.Count(); ++w) {
+        for (int w = 0; w < target.Target_WayPoint.count(); ++w) {
             GameObject& root = *target.Target_WayPoint[size_t(w)];
             Terrorist_Move* m = nullptr;
             for (auto* e : enemies)
@@ -233,13 +233,13 @@ TEST(LevelSetup, SpawnsOneEnemyPerPathRootWithItsWaitsAndGun) {
             EXPECT_EQ(m->transform().rotation(), engine::Quat::identity()) << "whatever the root's rotation";
             // Its own level start saw the fields: gun shown, path split.
             EXPECT_TRUE(m->Enemy_Gun[size_t(w)]->activeSelf());
-            EXPECT_EQ(m->Path.Count(), 1);
-            EXPECT_EQ(m->Alert_point.Count(), 1);
+            EXPECT_EQ(m->Path.count(), 1);
+            EXPECT_EQ(m->Alert_point.count(), 1);
         }
     }
     EXPECT_EQ(s.gm->Total_Enemy, 5);
     EXPECT_EQ(s.gm->Terrorist_TotalCount.vector(), (std::vector<int>{3, 2}));
-    EXPECT_EQ(s.gm->All_Enemy.Count(), 5);
+    EXPECT_EQ(s.gm->All_Enemy.count(), 5);
     EXPECT_EQ(s.gm->Enemy_Total_Health, 500);
 }
 

@@ -99,7 +99,7 @@ TEST(MenuSwitches, MusicOffThenOnSwitchesBothHoldersAndRestartsMenuMusic) {
     EXPECT_FALSE(s.shown(c.Music_On_Text));
     EXPECT_EQ(s.logLines(), std::vector<std::string>{"Stop"});
 
-    s.gm->Music_Source->Stop();
+    s.gm->Music_Source->stop();
     c.Music_Alert_Button_On_Off();
     EXPECT_EQ(keys::read(keys::BG_Music), 0);
     EXPECT_TRUE(s.shown(s.gm->BG_Music_Main_Screen));

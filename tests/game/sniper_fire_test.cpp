@@ -109,7 +109,7 @@ TEST_F(Shot, TheLastEnemyFallsToTheFinalBulletOnlyWithinTheThresholds) {
         EXPECT_EQ(s.sniper->finalBulletFired(), c.finalShot);
         EXPECT_EQ(e.health->EnemyHealth, c.left);
         EXPECT_EQ(e.health->Is_LastBullet, c.finalShot);
-        EXPECT_EQ(s.sniper->IsInvoking("Game_Win"), c.finalShot);
+        EXPECT_EQ(s.sniper->isScheduled("Game_Win"), c.finalShot);
         EXPECT_EQ(s.gm->Play_Area_Canvas->activeSelf(), !c.finalShot);
         EXPECT_FLOAT_EQ(s.world.clock().timeScale, c.finalShot ? 0.2f : 1.0f);
     }

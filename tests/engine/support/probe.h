@@ -33,17 +33,17 @@ public:
 
     bool failUpdate = false;
 
-    void Awake() override { note("Awake"); }
-    void OnEnable() override { note("OnEnable"); }
-    void OnDisable() override { note("OnDisable"); }
-    void Start() override { note("Start"); }
-    void Update() override {
-        note("Update");
+    void onCreate() override { note("onCreate"); }
+    void onEnable() override { note("onEnable"); }
+    void onDisable() override { note("onDisable"); }
+    void onLevelStart() override { note("onLevelStart"); }
+    void onTick() override {
+        note("onTick");
         if (failUpdate) throw std::runtime_error("boom");
     }
-    void LateUpdate() override { note("LateUpdate"); }
-    void FixedUpdate() override { note("FixedUpdate"); }
-    void OnDestroy() override { note("OnDestroy"); }
+    void onLateTick() override { note("onLateTick"); }
+    void onPhysicsTick() override { note("onPhysicsTick"); }
+    void onRemove() override { note("onRemove"); }
 
     void Ping() { note("Ping"); }
     void Add(int n) { Count += n; note("Add " + std::to_string(n)); }

@@ -195,7 +195,7 @@ EnemyParts& SniperScene::addEnemy(const std::string& name, Vec3 position, float 
     gm->All_Enemy.add(e.root);
     gm->Total_Enemy += 1;
     // One kill label per kind, as the level setup gives them.
-    while (gm->Terrorist_TotalCount.Count() <= id) {
+    while (gm->Terrorist_TotalCount.count() <= id) {
         gm->Terrorist_TotalCount.add(0);
         gm->Terrorist_Count.add(&add<engine::Text>(make("Kills " + std::to_string(gm->Terrorist_Count.size()), ui_)));
     }

@@ -9,7 +9,7 @@ class Rigidbody;
 class GameObject;
 class Transform;
 
-struct RaycastHit {
+struct RayHit {
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  // the body the collider moves with, if any
     Vec3 point;
