@@ -4,7 +4,7 @@ JOBS   := $(shell nproc)
 BUILD  := build
 PRESET ?= default
 
-.PHONY: play test build configure setup bench asan clean
+.PHONY: play test build configure setup bench asan clean art
 
 setup:
 	@scripts/setup
@@ -35,6 +35,13 @@ asan: setup
 	@test -f build-asan/CMakeCache.txt || cmake --preset asan
 	cmake --build build-asan -j$(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j$(JOBS)
+
+# Regenerates the models, textures and preview renders under content/ and
+# docs/art/ with headless Blender (installed on first use). The results are
+# committed, so play and test never need it.
+art:
+	@scripts/setup-art
+	art/build.sh
 
 clean:
 	rm -rf build build-*
