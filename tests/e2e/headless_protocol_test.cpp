@@ -22,7 +22,7 @@ const std::string kTestContent = e2e::kContent + "/../tests/e2e/content";
 TEST(HeadlessProtocol, DrivesASceneThroughTheOps) {
     Runner h({"run", "--content", kTestContent});
     json loaded = h.send({{"op", "load"}, {"scene", "Protocol"}});
-    EXPECT_EQ(loaded["objects"], 10);
+    EXPECT_EQ(loaded["objects"], 14);
 
     json stepped = h.send({{"op", "step"}, {"frames", 3}});
     EXPECT_EQ(stepped["frame"], 3);
@@ -98,8 +98,17 @@ TEST(HeadlessProtocol, DrivesASceneThroughTheOps) {
     EXPECT_TRUE(h.send({{"op", "log"}})["value"].empty());
 
     EXPECT_EQ(h.send({{"op", "ads"}, {"action", "state"}})["showing"], nullptr);
-    EXPECT_TRUE(h.send({{"op", "gui"}, {"action", "draw"}})["value"].is_array());
-    EXPECT_TRUE(h.send({{"op", "gizmos"}})["value"].is_array());
+    // The camera panel's immediate-mode GUI at the right edge of a 1920-pixel screen.
+    EXPECT_EQ(h.send({{"op", "gui"}, {"action", "draw"}})["value"], json::parse(R"([
+        {"kind":"box","rect":[1770,10,140,70],"text":""},
+        {"kind":"label","rect":[1780,20,100,25],"text":"Camera"},
+        {"kind":"button","rect":[1780,40,50,25],"text":"<--","value":false},
+        {"kind":"button","rect":[1830,40,50,25],"text":"-->","value":false}])"));
+    // The path's gizmos: a sphere on each point and the line between them.
+    EXPECT_EQ(h.send({{"op", "gizmos"}})["value"], json::parse(R"([
+        {"kind":"wireSphere","color":[0,1,1,1],"center":[0,0,0],"radius":1},
+        {"kind":"line","color":[1,0,0,1],"from":[0,0,0],"to":[0,0,10]},
+        {"kind":"wireSphere","color":[0,1,1,1],"center":[0,0,10],"radius":1}])"));
 
     h.send({{"op", "quit"}});
     EXPECT_EQ(h.exitCode(), 0);
@@ -156,7 +165,8 @@ TEST(HeadlessProtocol, EveryBadLineGetsAnErrorAndTheSessionGoesOn) {
     }
     // A failed load leaves the runner usable.
     h.send({{"op", "load"}, {"scene", "Protocol"}});
-    EXPECT_EQ(h.send({{"op", "step"}})["frame"], 1 + 0 * 0 + h.send({{"op", "step"}, {"frames", 0}})["frame"].get<int>());
+    int before = h.send({{"op", "step"}, {"frames", 0}})["frame"].get<int>();
+    EXPECT_EQ(h.send({{"op", "step"}})["frame"], before + 1);
     h.send({{"op", "quit"}});
     EXPECT_EQ(h.exitCode(), 0);
 }
@@ -164,15 +174,32 @@ TEST(HeadlessProtocol, EveryBadLineGetsAnErrorAndTheSessionGoesOn) {
 TEST(HeadlessProtocol, TouchesAndThePointerReachTheNextFrame) {
     Runner h({"run", "--content", kTestContent, "--screen", "800x600", "--seed", "7", "--dt", "0.02"});
     h.send({{"op", "load"}, {"scene", "Protocol"}});
+    h.send({{"op", "step"}});
+    auto bearing = [&] { return h.send({{"op", "get"}, {"path", "Swipe_Cam.currentBearing"}})["value"].get<double>(); };
+    auto elevation = [&] { return h.send({{"op", "get"}, {"path", "Swipe_Cam.currentElevation"}})["value"].get<double>(); };
+
+    // A swipe turns the rig by delta × speed × frame time, and only on the frame after the line.
     h.send({{"op", "touch"}, {"phase", "began"}, {"x", 100}, {"y", 100}});
     h.send({{"op", "step"}});
     h.send({{"op", "touch"}, {"phase", "moved"}, {"dx", 30}, {"dy", -10}});
+    EXPECT_EQ(bearing(), 0);
     h.send({{"op", "step"}});
+    EXPECT_NEAR(bearing(), 30 * 0.02, 1e-5);
+    EXPECT_NEAR(elevation(), 10 * 0.02, 1e-5);
     h.send({{"op", "touch"}, {"phase", "ended"}});
-    h.send({{"op", "pointer"}, {"action", "press"}, {"x", 5}, {"y", 5}});
+    h.send({{"op", "step"}});
+
+    // A press and release over the play control clicks it.
+    h.send({{"op", "events"}, {"kind", "audio"}});
+    h.send({{"op", "pointer"}, {"action", "press"}, {"x", 400}, {"y", 300}});
+    h.send({{"op", "step"}});
     h.send({{"op", "pointer"}, {"action", "release"}});
+    EXPECT_TRUE(h.send({{"op", "events"}, {"kind", "audio"}})["value"].empty());
     json s = h.send({{"op", "step"}});
-    EXPECT_NEAR(s["time"].get<double>(), 0.06, 1e-6);
+    json plays = h.send({{"op", "events"}, {"kind", "audio"}})["value"];
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0]["clip"], "sounds/beep");
+    EXPECT_NEAR(s["time"].get<double>(), 0.12, 1e-6);
     h.send({{"op", "quit"}});
 }
 

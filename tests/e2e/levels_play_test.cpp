@@ -158,6 +158,13 @@ TEST(LevelsPlay, HeadShotsOnEveryEnemyCountDownToTheFinalShot) {
     EXPECT_EQ(r.get("CameraRotate.HeadShot_Count"), 2);
     EXPECT_EQ(r.get("GameManager.Total_Enemy"), 1);
     EXPECT_EQ(r.get("GameManager.Enemy_Total_Health"), 100.0) << "no damage at firing";
+    // Real time keeps full speed while game time crawls at a fifth of it.
+    json slow = r.step(5);
+    ASSERT_EQ(slow["timeScale"], 0.2);
+    double gameSpan = slow["time"].get<double>() - frame["time"].get<double>();
+    double realSpan = slow["realTime"].get<double>() - frame["realTime"].get<double>();
+    EXPECT_GT(gameSpan, 0);
+    EXPECT_NEAR(realSpan, 5 * gameSpan, 1e-4);
 
     for (int tick = 0; tick < 100 && frame["timeScale"] != 1; ++tick) frame = r.advance(0.25);
     EXPECT_EQ(frame["timeScale"], 1) << "the bullet never landed";

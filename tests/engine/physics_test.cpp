@@ -522,6 +522,18 @@ TEST_F(PhysicsTest, SphereOverlapReturnsCollidersInSceneOrder) {
     EXPECT_TRUE(physics.overlapSphere({50, 0, 0}, 5).empty());
 }
 
+// An enemy's layout: one body whose children sit on different layers.
+TEST_F(PhysicsTest, SphereOverlapLeavesOutAMaskedChildOfABodyWithAnAllowedChild) {
+    GameObject& root = scene.createObject("root");
+    body(root, false).isKinematic = true;
+    box("allowed", {0, 1, 0}, Vec3::one(), &root);
+    box("masked", {0, 0, 0}, Vec3::one(), &root).setLayer(9);
+    steps(1);
+    std::vector<std::string> found;
+    for (Collider* c : physics.overlapSphere(Vec3::zero(), 3, ~(1 << 9))) found.push_back(c->gameObject().name());
+    EXPECT_EQ(found, (std::vector<std::string>{"allowed"}));
+}
+
 // --- meshes, templates, layers ----------------------------------------------------
 
 TEST_F(PhysicsTest, MeshColliderIsHitAndCarriesBodies) {

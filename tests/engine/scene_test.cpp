@@ -190,7 +190,45 @@ TEST_F(SceneTest, RemovalIsDeferredAndReferencesThenReadEmpty) {
     scene.destroy(a);
     world.step(0.016f);
     EXPECT_FALSE(ref);
-    EXPECT_TRUE(Probe::journal->has("a.onRemove"));
+    // The disable step comes first, then the removal step.
+    auto disabled = std::find(journal().begin(), journal().end(), "a.onDisable");
+    auto removed = std::find(journal().begin(), journal().end(), "a.onRemove");
+    ASSERT_NE(removed, journal().end());
+    EXPECT_LT(disabled, removed);
+}
+
+// Reads, in its own removal step, a reference to a child that went first.
+struct ChildWatcher : Component {
+    Ref<Transform> child;
+    bool childSeen = true;
+    void onRemove() override { childSeen = bool(child); }
+};
+
+TEST_F(SceneTest, ATransformReferenceReadsEmptyAsSoonAsItsObjectIsRemoved) {
+    GameObject& parent = scene.createObject("parent");
+    GameObject& child = scene.createObject("child", &parent);
+    ChildWatcher& watcher = parent.addComponent<ChildWatcher>();
+    watcher.child = &child.transform();
+    // Held here, so the watcher's memory outlives the frame that removes it.
+    std::shared_ptr<Component> keep = watcher.shared_from_this();
+    scene.destroy(child);
+    scene.destroy(parent);
+    world.step(0.016f);
+    EXPECT_FALSE(static_cast<ChildWatcher&>(*keep).childSeen);
+}
+
+TEST_F(SceneTest, ADisabledComponentStartsOnlyOnceEnabled) {
+    GameObject& o = scene.createObject("o");
+    Probe& p = o.addComponent<Probe>();
+    p.setEnabled(false);
+    world.step(0.016f);
+    world.step(0.016f);
+    EXPECT_FALSE(Probe::journal->has("o.onLevelStart"));
+    EXPECT_FALSE(Probe::journal->has("o.onTick"));
+    p.setEnabled(true);
+    world.step(0.016f);
+    EXPECT_TRUE(Probe::journal->has("o.onLevelStart"));
+    EXPECT_TRUE(Probe::journal->has("o.onTick"));
 }
 
 TEST_F(SceneTest, AFailingCallbackIsLoggedOnceAndTheFrameGoesOn) {

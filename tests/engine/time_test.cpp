@@ -52,6 +52,14 @@ public:
         } mark{std::move(frameGone)};
         co_await WaitForSeconds{1000};
     }
+    // A timed wait, then a wait for the next frame, noting each resumption's frame.
+    Routine WaitThenNextFrame(float wait) {
+        steps.push_back("start@" + std::to_string(world().clock().frameCount));
+        co_await WaitForSeconds{wait};
+        steps.push_back("waited@" + std::to_string(world().clock().frameCount));
+        co_await NextFrame{};
+        steps.push_back("next@" + std::to_string(world().clock().frameCount));
+    }
     Routine Failing() {
         steps.push_back("before");
         co_await NextFrame{};
@@ -113,6 +121,17 @@ TEST_F(TimeTest, DelayedCallsRunOnceByNameInGameTime) {
     EXPECT_FALSE(p.isScheduled("Ping"));
 }
 
+TEST_F(TimeTest, ADelayedCallRunsAtItsSchedulingTimePlusTheDelay) {
+    GameObject& o = scene.createObject("o");
+    Probe& p = o.addComponent<Probe>();
+    runFor(1.0f);  // game time 1.0
+    p.schedule("Ping", 0.5f);
+    runFor(0.4f);
+    EXPECT_FALSE(Probe::journal->has("o.Ping"));  // 1.4 < 1.5
+    runFor(0.2f);
+    EXPECT_TRUE(Probe::journal->has("o.Ping"));
+}
+
 TEST_F(TimeTest, DelayedCallsSurviveDeactivationAndDieWithTheComponent) {
     GameObject& a = scene.createObject("a");
     a.addComponent<Probe>().schedule("Ping", 0.2f);
@@ -142,6 +161,16 @@ TEST_F(TimeTest, RoutinesRunTheirFirstStepAtOnceThenAfterEachWait) {
     EXPECT_EQ(w.steps, (std::vector<std::string>{"p0@0"}));
     runFor(1.0f);
     EXPECT_EQ(w.steps, (std::vector<std::string>{"p0@0", "p1@0.3", "p2@0.6"}));
+}
+
+TEST_F(TimeTest, AWaitForTheNextFrameAfterATimedWaitResumesOnTheVeryNextFrame) {
+    Walker& w = scene.createObject("w").addComponent<Walker>();
+    w.startRoutine(w.WaitThenNextFrame(0.25f), "WaitThenNextFrame");
+    runFor(1.0f);
+    ASSERT_EQ(w.steps.size(), 3u);
+    int waited = std::stoi(w.steps[1].substr(w.steps[1].find('@') + 1));
+    int next = std::stoi(w.steps[2].substr(w.steps[2].find('@') + 1));
+    EXPECT_EQ(next, waited + 1);
 }
 
 TEST_F(TimeTest, SeveralRoutinesLiveOnOneComponent) {

@@ -134,7 +134,11 @@ TEST_F(TweenTest, EasingCurvesAreContinuousAtTheirEndsAndPassTheMiddle) {
     }
     struct Known { Ease e; float t, v; };
     for (Known k : {Known{Ease::InQuad, 0.5f, 0.25f}, {Ease::OutCubic, 0.5f, 0.875f}, {Ease::InOutQuad, 0.25f, 0.125f},
-                    {Ease::OutSine, 1.0f / 3, 0.5f}, {Ease::OutBounce, 1 / 2.75f, 1.0f}, {Ease::InExpo, 0.9f, 0.5f}}) {
+                    {Ease::OutSine, 1.0f / 3, 0.5f}, {Ease::OutBounce, 1 / 2.75f, 1.0f}, {Ease::InExpo, 0.9f, 0.5f},
+                    {Ease::OutBack, 0.5f, 1.0876975f}, {Ease::InBack, 0.5f, -0.0876975f},
+                    {Ease::InOutBack, 0.25f, -0.0996818f}, {Ease::OutCirc, 0.5f, 0.8660254f},
+                    {Ease::InCirc, 0.5f, 0.1339746f}, {Ease::InOutCirc, 0.25f, 0.0669873f},
+                    {Ease::OutElastic, 0.1f, 1.25f}, {Ease::InElastic, 0.9f, -0.25f}}) {
         EXPECT_NEAR(evaluate(k.e, k.t), k.v, 1e-4) << EnumNames<Ease>::get()[size_t(k.e)];
     }
     EXPECT_GT(evaluate(Ease::OutBack, 0.7f), 1.0f);  // overshoots
