@@ -9,7 +9,7 @@
 //       }
 //   }
 //   startRoutine(Patrol(), "Patrol");
-#include <coroutine>
+#include "engine/compat/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstring>
+
 #include "engine/math/math.h"
 #include "engine/math/random.h"
 
@@ -70,6 +74,29 @@ TEST(Math, ShortestFloatText) {
     const Case cases[] = {{20, "20"}, {2.5f, "2.5"}, {-3, "-3"}, {0.1f, "0.1"}, {-0.0f, "0"}, {100, "100"}, {0.2f, "0.2"}};
     for (auto& c : cases) EXPECT_EQ(shortestText(c.v), c.text);
 }
+
+TEST(Math, ShortestFloatTextChoosesTheShorterNotation) {
+    struct Case { float v; const char* text; };
+    const Case cases[] = {{1e10f, "1e+10"}, {0.0001f, "1e-04"}, {0.001f, "0.001"}, {123456792.0f, "123456792"},
+                          {1.5e-7f, "1.5e-07"}, {-2.5e20f, "-2.5e+20"}, {16777216.0f, "16777216"},
+                          {3.4028235e38f, "3.4028235e+38"}, {1e-45f, "1e-45"}, {0.30000001f, "0.3"}};
+    for (auto& c : cases) EXPECT_EQ(shortestText(c.v), c.text) << c.text;
+}
+
+#ifndef __EMSCRIPTEN__  // the browser build's libc++ has no floating-point to_chars to compare with
+TEST(Math, ShortestFloatTextMatchesTheStandardLibrary) {
+    // Every exponent, with mantissas from a fixed sequence.
+    uint32_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        float v = std::bit_cast<float>(state);
+        if (!std::isfinite(v) || v == 0.0f) continue;
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        ASSERT_EQ(shortestText(v), std::string(buf, end)) << std::bit_cast<uint32_t>(v);
+    }
+}
+#endif
 
 TEST(Math, RandomRangesAndDeterminism) {
     Random a(7), b(7);
