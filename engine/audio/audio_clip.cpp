@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
+
+#include "engine/audio/sound_file.h"
 
 namespace engine {
 namespace {
@@ -58,100 +56,6 @@ void addTone(std::vector<float>& out, size_t first, const ToneRecipe& t) {
     }
 }
 
-uint32_t readLE(const unsigned char* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-struct Wav {
-    int format = 0, channels = 0, rate = 0, bits = 0;
-    std::vector<unsigned char> data;
-};
-
-[[noreturn]] void wavError(const std::string& path, const std::string& what) {
-    throw std::runtime_error("sound file '" + path + "': " + what);
-}
-
-Wav readWav(const std::string& path, bool withData) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) wavError(path, "cannot be opened");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        wavError(path, "not a RIFF WAVE file");
-    Wav w;
-    bool haveFormat = false, haveData = false;
-    size_t pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const unsigned char* chunk = bytes.data() + pos;
-        size_t size = readLE(chunk + 4, 4);
-        size_t body = pos + 8;
-        size_t avail = std::min(size, bytes.size() - body);
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (avail < 16) wavError(path, "format chunk too short at byte " + std::to_string(pos));
-            w.format = int(readLE(chunk + 8, 2));
-            w.channels = int(readLE(chunk + 10, 2));
-            w.rate = int(readLE(chunk + 12, 4));
-            w.bits = int(readLE(chunk + 22, 2));
-            if (w.format == 0xFFFE && avail >= 26) w.format = int(readLE(chunk + 32, 2));  // extensible: sub-format
-            haveFormat = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (withData) w.data.assign(bytes.begin() + long(body), bytes.begin() + long(body + avail));
-            else w.data.resize(avail);
-            haveData = true;
-        }
-        pos = body + size + (size & 1);
-    }
-    if (!haveFormat) wavError(path, "no format chunk");
-    if (!haveData) wavError(path, "no data chunk");
-    bool pcm = w.format == 1 && (w.bits == 8 || w.bits == 16 || w.bits == 24 || w.bits == 32);
-    bool fl = w.format == 3 && w.bits == 32;
-    if (!pcm && !fl) wavError(path, "unsupported encoding (format " + std::to_string(w.format) + ", " + std::to_string(w.bits) + " bits)");
-    if (w.channels < 1 || w.rate < 1) wavError(path, "no channels or no sample rate");
-    return w;
-}
-
-float wavLength(const Wav& w) {
-    size_t frame = size_t(w.channels) * size_t(w.bits / 8);
-    return float(w.data.size() / frame) / float(w.rate);
-}
-
-std::vector<float> decodeWav(const Wav& w) {
-    int bytes = w.bits / 8;
-    size_t frame = size_t(w.channels) * size_t(bytes);
-    size_t frames = w.data.size() / frame;
-    std::vector<float> mono(frames);
-    for (size_t f = 0; f < frames; ++f) {
-        float sum = 0;
-        for (int c = 0; c < w.channels; ++c) {
-            const unsigned char* p = w.data.data() + f * frame + size_t(c * bytes);
-            uint32_t raw = readLE(p, bytes);
-            float v;
-            if (w.format == 3) std::memcpy(&v, &raw, 4);
-            else if (bytes == 1) v = (float(raw) - 128.0f) / 128.0f;
-            else {
-                int shift = 32 - w.bits;
-                v = float(int32_t(raw << shift) >> shift) / float(1u << (w.bits - 1));
-            }
-            sum += v;
-        }
-        mono[f] = sum / float(w.channels);
-    }
-    if (w.rate == AudioClip::kSampleRate || mono.empty()) return mono;
-    // Linear resampling is plenty for effects and music loops.
-    double ratio = double(w.rate) / AudioClip::kSampleRate;
-    size_t outCount = size_t(double(frames) / ratio);
-    std::vector<float> out(outCount);
-    for (size_t i = 0; i < outCount; ++i) {
-        double src = double(i) * ratio;
-        size_t a = size_t(src);
-        size_t b = std::min(a + 1, frames - 1);
-        float t = float(src - double(a));
-        out[i] = mono[a] + (mono[b] - mono[a]) * t;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::fromTone(std::string name, ToneRecipe recipe) {
@@ -172,13 +76,13 @@ std::shared_ptr<AudioClip> AudioClip::fromMusic(std::string name, MusicRecipe re
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromWav(std::string name, std::string path) {
-    Wav w = readWav(path, false);
+std::shared_ptr<AudioClip> AudioClip::fromFile(std::string name, std::string path) {
+    SoundFileInfo info = probeSoundFile(path);
     auto c = std::make_shared<AudioClip>();
     c->setName(std::move(name));
-    c->source = Source::Wav;
-    c->length = wavLength(w);
-    c->wavPath = std::move(path);
+    c->source = Source::File;
+    c->length = info.length;
+    c->filePath = std::move(path);
     return c;
 }
 
@@ -207,12 +111,15 @@ std::vector<float> renderClip(const AudioClip& clip) {
         }
         break;
     }
-    case AudioClip::Source::Wav:
-        out = decodeWav(readWav(clip.wavPath, true));
-        break;
+    case AudioClip::Source::File:
+        out = decodeSoundFile(clip.filePath, AudioClip::kSampleRate);
+        for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
+        return out;
     }
-    for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
-    return out;
+    // A recipe is mono: the same on both sides.
+    std::vector<float> stereo(out.size() * 2);
+    for (size_t i = 0; i < out.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = std::clamp(out[i], -1.0f, 1.0f);
+    return stereo;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// Sound clips. A clip is synthesised from a small recipe in content (a tone
-// with an envelope, or a loop of notes) or read from a WAV file. Headless
+// Sound clips. A clip is a sound file under the content folder (WAV or Ogg
+// Vorbis, made by art/sound) or is synthesised from a small recipe (a tone
+// with an envelope, or a loop of notes: quick fixtures for tests). Headless
 // only its length matters; the player renders it to samples and mixes them.
 #include <memory>
 #include <string>
@@ -44,23 +45,23 @@ public:
     static constexpr const char* kKind = "AudioClip";
     static constexpr int kSampleRate = 44100;
 
-    enum class Source { Tone, Music, Wav };
+    enum class Source { Tone, Music, File };
     Source source = Source::Tone;
     ToneRecipe tone;
     MusicRecipe music;
-    std::string wavPath;  // absolute, or relative to the working directory
-    float length = 0;     // seconds
+    std::string filePath;  // a WAV or Ogg Vorbis file
+    float length = 0;      // seconds
 
     static std::shared_ptr<AudioClip> fromTone(std::string name, ToneRecipe recipe);
     static std::shared_ptr<AudioClip> fromMusic(std::string name, MusicRecipe recipe);
     // Reads the file's header for the length; throws std::runtime_error
-    // naming the file when it is missing or not a PCM/float WAV.
-    static std::shared_ptr<AudioClip> fromWav(std::string name, std::string path);
+    // naming the file when it is missing or not a readable WAV or Ogg Vorbis.
+    static std::shared_ptr<AudioClip> fromFile(std::string name, std::string path);
 };
 
-// Mono float samples in [-1, 1] at AudioClip::kSampleRate. A WAV file is
-// mixed down to mono and resampled. Throws std::runtime_error for an
-// unreadable WAV file.
+// Interleaved stereo float samples (left, right) in [-1, 1] at
+// AudioClip::kSampleRate; recipes sound the same on both sides. Throws
+// std::runtime_error for an unreadable file.
 std::vector<float> renderClip(const AudioClip& clip);
 
 }  // namespace engine

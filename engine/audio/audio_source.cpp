@@ -11,6 +11,10 @@ LONGSHOT_REGISTER_COMPONENT(AudioSource) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("bus", &AudioSource::bus)
+        .field("spatial", &AudioSource::spatial)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }
@@ -23,7 +27,9 @@ void AudioSource::play() {
     startTime_ = w.clock().unscaledTime;
     auto& audio = w.system<AudioSystem>();
     audio.addPlaying(*this);
-    audio.recordPlay({clip->name(), gameObject().path(), w.clock().time, transform().position()});
+    audio.updateListener(w);
+    Hearing h = audio.hearingOf(*this);
+    audio.recordPlay({clip->name(), gameObject().path(), w.clock().time, transform().position(), bus, h.left, h.right});
 }
 
 void AudioSource::stop() { playing_ = false; }

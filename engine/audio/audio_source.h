@@ -2,6 +2,9 @@
 // Plays a clip. A source plays only while its object is active in the
 // hierarchy: Play on an inactive object does nothing, and deactivating the
 // object stops it. With playOnAwake it starts whenever it becomes active.
+// A `spatial` source is heard from where its object is (see spatial.h); the
+// others play the same on both sides whatever their position.
+#include "engine/audio/audio_bus.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/scene/component.h"
 
@@ -10,9 +13,13 @@ namespace engine {
 class AudioSource : public Component {
 public:
     AssetRef<AudioClip> clip;
-    float volume = 1;
+    float volume = 1;  // 0..1, times the bus volume
     bool loop = false;
     bool playOnAwake = false;  // content turns it on where a holder object switches its sound
+    AudioBus bus = AudioBus::Effects;
+    bool spatial = false;      // panned and attenuated from the listener
+    float minDistance = 10;    // metres: full loudness this close (spatial only)
+    float maxDistance = 500;   // metres: no quieter beyond (spatial only)
 
     // From the start of the clip; again from the start when already playing.
     void play();

@@ -69,6 +69,8 @@ public:
     std::shared_ptr<const Asset> load(const std::string& name);
     // The asset's kind, as load() would give it.
     std::string kindOf(const Asset& a) const;
+    // The content folder, which file paths inside assets are relative to.
+    const std::filesystem::path& root() const { return root_; }
     // Forgets loaded assets (content changed on disk).
     void clear() { cache_.clear(); }
 

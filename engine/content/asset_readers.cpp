@@ -4,6 +4,7 @@
 #include "engine/content/asset_library.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/resources.h"
 
 namespace engine::content {
 
@@ -77,12 +78,13 @@ ToneRecipe readTone(const AssetSource& s) {
 }
 
 std::shared_ptr<Asset> readAudioClip(const AssetSource& s) {
-    if (s.has("wav")) {
-        std::string path = s.text("wav");
+    if (s.has("file")) {
+        std::string file = s.text("file");
+        if (!Resources::isSafeName(file)) s.fail("file", "a sound file is named by its path under the content folder");
         try {
-            return AudioClip::fromWav(s.name, path);
+            return AudioClip::fromFile(s.name, (s.library.root() / file).string());
         } catch (const std::exception& e) {
-            s.fail("wav", e.what());
+            s.fail("file", e.what());
         }
     }
     if (s.has("notes")) {

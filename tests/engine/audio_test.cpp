@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/render/camera.h"
 #include "engine/scene/world.h"
 
 using namespace engine;
@@ -121,7 +122,8 @@ TEST_F(AudioFixture, VoicesCarryTheClipOfTheirPlayAndTheCurrentVolume) {
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].source, &s);
     EXPECT_EQ(v[0].clip->name(), "Shot");
-    EXPECT_EQ(v[0].volume, 0.25f);
+    EXPECT_EQ(v[0].left, 0.25f);
+    EXPECT_EQ(v[0].right, 0.25f);
     s.play();
     EXPECT_EQ(audio.voices()[0].clip->name(), "Hit 2");
     EXPECT_EQ(audio.voices().size(), 1u) << "a replay restarts the one voice";
@@ -150,16 +152,17 @@ TEST_F(AudioFixture, PlayOnAwakeStartsWhenTheHolderIsSwitchedOn) {
     EXPECT_EQ(audio.plays().size(), 2u);
 }
 
-TEST(AudioClip, RecipesRenderToBoundedSamplesOfTheirLength) {
+TEST(AudioClip, RecipesRenderToBoundedStereoSamplesOfTheirLength) {
     ToneRecipe sweep{Waveform::Square, 880, 110, 0.3f, 0.01f, 0.1f, 2.0f};
     auto tone = AudioClip::fromTone("Rocket", sweep);
     EXPECT_FLOAT_EQ(tone->length, 0.3f);
     auto samples = renderClip(*tone);
-    EXPECT_EQ(samples.size(), size_t(0.3f * AudioClip::kSampleRate));
+    ASSERT_EQ(samples.size(), 2 * size_t(0.3f * AudioClip::kSampleRate)) << "two samples per frame";
     float peak = 0;
     for (float x : samples) peak = std::max(peak, std::fabs(x));
     EXPECT_LE(peak, 1.0f) << "loud recipes are clipped, not wrapped";
     EXPECT_GT(peak, 0.5f);
+    EXPECT_EQ(samples[2000], samples[2001]) << "a recipe sounds the same on both sides";
     EXPECT_NEAR(samples.back(), 0, 1e-3f) << "the decay ends in silence";
     EXPECT_EQ(samples, renderClip(*tone)) << "the same clip sounds the same";
 
@@ -169,33 +172,130 @@ TEST(AudioClip, RecipesRenderToBoundedSamplesOfTheirLength) {
     auto music = AudioClip::fromMusic("Menu Music", tune);
     EXPECT_FLOAT_EQ(music->length, 2.0f);
     auto m = renderClip(*music);
-    ASSERT_EQ(m.size(), size_t(2 * AudioClip::kSampleRate));
+    ASSERT_EQ(m.size(), size_t(4 * AudioClip::kSampleRate));
     float rest = 0;
-    for (size_t i = AudioClip::kSampleRate / 2 + 100; i < AudioClip::kSampleRate - 100; ++i) rest = std::max(rest, std::fabs(m[i]));
+    for (size_t i = AudioClip::kSampleRate + 200; i < 2 * AudioClip::kSampleRate - 200; ++i) rest = std::max(rest, std::fabs(m[i]));
     EXPECT_EQ(rest, 0) << "a 0 Hz note is a rest";
 }
 
-TEST(AudioClip, WavFilesAreMixedToMonoAndResampled) {
+TEST(AudioClip, WavFilesKeepTheirSidesAndAreResampled) {
     std::string path = (std::filesystem::temp_directory_path() / "longshot_av_test.wav").string();
     std::vector<int16_t> frames;
-    for (int i = 0; i < 22050; ++i) {  // one second at 22050 Hz: left full, right silent
+    for (int i = 0; i < 22050; ++i) {  // one second at 22050 Hz: left half scale, right silent
         frames.push_back(16384);
         frames.push_back(0);
     }
     writeWav(path, 22050, frames);
-    auto clip = AudioClip::fromWav("Blast", path);
+    auto clip = AudioClip::fromFile("Blast", path);
     EXPECT_NEAR(clip->length, 1.0f, 1e-4f);
     auto s = renderClip(*clip);
-    EXPECT_NEAR(double(s.size()), AudioClip::kSampleRate, 2);
-    EXPECT_NEAR(s[1000], 0.25f, 1e-3f);
+    EXPECT_NEAR(double(s.size()), 2.0 * AudioClip::kSampleRate, 4);
+    EXPECT_NEAR(s[2000], 0.5f, 1e-3f);
+    EXPECT_EQ(s[2001], 0.0f);
 
-    std::ofstream(path, std::ios::binary) << "RIFF0000WAVEjunk";
-    try {
-        AudioClip::fromWav("Blast", path);
-        FAIL() << "a WAV without format or data must be refused";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << "the error names the file";
+    // Broken files are refused with the file's name, whatever the extension says.
+    for (const char* bytes : {"RIFF0000WAVEjunk", "OggS but no Vorbis in it", "ID3 an mp3 perhaps"}) {
+        std::ofstream(path, std::ios::binary) << bytes;
+        try {
+            AudioClip::fromFile("Blast", path);
+            ADD_FAILURE() << "'" << bytes << "' must be refused";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << "the error names the file";
+        }
     }
     std::filesystem::remove(path);
-    EXPECT_THROW(AudioClip::fromWav("Gone", path), std::runtime_error);
+    EXPECT_THROW(AudioClip::fromFile("Gone", path), std::runtime_error);
+}
+
+// The listener is the main camera at the origin looking along +Z, so +X is its right.
+struct PlacedSoundFixture : AudioFixture {
+    PlacedSoundFixture() {
+        GameObject& eye = scene.createObject("Main Camera");
+        eye.setTag("MainCamera");
+        eye.addComponent<Camera>();
+        world.step(0.02f);
+    }
+    AudioSource& placed(const char* name, Vec3 at, float minDistance = 10) {
+        AudioSource& s = source(name);
+        s.spatial = true;
+        s.minDistance = minDistance;
+        s.transform().setPosition(at);
+        return s;
+    }
+};
+
+TEST_F(PlacedSoundFixture, PlacedSourcesFallOffWithDistanceAndSoundFromTheirSide) {
+    struct Case {
+        Vec3 at;
+        float left, right;
+        bool muffled;
+    } cases[] = {
+        {{0, 0, 5}, 1, 1, false},         // inside the minimum distance: as if at the ear
+        {{0, 0, 40}, 0.25f, 0.25f, true}, // straight ahead, four times as far: a quarter
+        {{20, 0, 0}, 0.1f, 0.5f, true},   // hard right: the left ear hears a fifth
+        {{-20, 0, 0}, 0.5f, 0.1f, true},  // hard left
+        {{0, 0, -20}, 0.5f, 0.5f, true},  // behind: centred
+    };
+    for (const Case& c : cases) {
+        AudioSource& s = placed("Enemy", c.at);
+        Hearing h = audio.hearingOf(s);
+        EXPECT_NEAR(h.left, c.left, 1e-4f) << c.at.x << "," << c.at.z;
+        EXPECT_NEAR(h.right, c.right, 1e-4f) << c.at.x << "," << c.at.z;
+        EXPECT_EQ(h.cutoff > 0, c.muffled) << c.at.x << "," << c.at.z;
+        scene.destroy(s.gameObject());
+        world.step(0.02f);
+    }
+    Hearing near = audio.hearingOf(placed("Near", {0, 0, 20}));
+    Hearing far = audio.hearingOf(placed("Far", {0, 0, 200}));
+    EXPECT_LT(far.cutoff, near.cutoff) << "a far shot is duller than a near one";
+    EXPECT_GE(far.cutoff, 2000.0f);
+
+    AudioSource& flat = source("Click");
+    flat.transform().setPosition({300, 0, 0});
+    EXPECT_EQ(audio.hearingOf(flat).left, 1.0f) << "a source that is not spatial ignores where it is";
+
+    AudioSource& rifle = placed("Rifle", {20, 0, 0});
+    rifle.volume = 0.5f;
+    rifle.play();
+    ASSERT_FALSE(audio.plays().empty());
+    EXPECT_NEAR(audio.plays().back().right, 0.25f, 1e-4f) << "the record carries the gains the play started with";
+    rifle.transform().setPosition({-20, 0, 0});
+    auto v = audio.voices();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_TRUE(v[0].mono) << "a placed clip is mixed to one channel before it is panned";
+    EXPECT_NEAR(v[0].left, 0.25f, 1e-4f) << "a voice follows its source while it plays";
+}
+
+TEST_F(AudioFixture, PlacedSourcesWithoutACameraPlayAsIfAtTheEar) {
+    AudioSource& s = source("Enemy");
+    s.spatial = true;
+    s.transform().setPosition({500, 0, 0});
+    Hearing h = audio.hearingOf(s);
+    EXPECT_EQ(h.left, 1.0f);
+    EXPECT_EQ(h.right, 1.0f);
+}
+
+TEST_F(AudioFixture, EachBusHasItsOwnVolumeKeptAcrossSceneLoads) {
+    AudioSource& music = source("Music_Source");
+    music.bus = AudioBus::Music;
+    music.loop = true;
+    AudioSource& shotSound = source("Sniper_Sound");
+    music.play();
+    shotSound.play();
+    audio.setVolume(AudioBus::Music, 0.4f);
+    for (const Voice& v : audio.voices()) {
+        float expected = v.bus == AudioBus::Music ? 0.4f : 1.0f;
+        EXPECT_FLOAT_EQ(v.left, expected) << audioBusName(v.bus) << ": playing voices follow the bus at once";
+        EXPECT_FLOAT_EQ(v.right, expected);
+    }
+    EXPECT_EQ(audio.plays().front().bus, AudioBus::Music);
+
+    audio.setVolume(AudioBus::Effects, 3);
+    EXPECT_EQ(audio.volume(AudioBus::Effects), 1.0f) << "clamped to 0..1";
+    audio.setVolume(AudioBus::Effects, -1);
+    EXPECT_EQ(audio.volume(AudioBus::Effects), 0.0f);
+    world.setSceneBuilder([](World&, const std::string&) {});
+    world.loadSceneNow("SampleScene");
+    EXPECT_EQ(audio.volume(AudioBus::Music), 0.4f);
+    EXPECT_TRUE(audio.voices().empty()) << "the old scene's voices end with it";
 }
