@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 out="$root/content"
 
-scripts=$(find art -mindepth 2 -maxdepth 2 -name 'make_*.py' \
-            -not -path 'art/lib/*' -not -path 'art/sound/*' | LC_ALL=C sort)
+# Preview renders (art/preview/) read the models the others write: they run last.
+scripts="$(find art -mindepth 2 -maxdepth 2 -name 'make_*.py' \
+             -not -path 'art/lib/*' -not -path 'art/sound/*' -not -path 'art/preview/*' | LC_ALL=C sort)
+$(find art/preview -maxdepth 1 -name 'make_*.py' 2>/dev/null | LC_ALL=C sort)"
 
 for script in $scripts; do
   echo "art: $script"
