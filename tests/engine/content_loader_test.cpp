@@ -9,6 +9,7 @@
 
 #include "engine/content/content.h"
 #include "engine/content/scene_writer.h"
+#include "engine/content/validator.h"
 #include "engine/log/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
@@ -365,6 +366,41 @@ TEST(ContentLoader, BrokenFilesFailWithTheirExactLocation) {
         // Nothing half-built stays behind.
         EXPECT_TRUE(world.scene().objects().empty());
         EXPECT_TRUE(world.scene().templates().empty());
+    }
+}
+
+// A whole folder: each file's load errors, then what the content rules warn
+// about, then every asset file on its own; clean files report nothing.
+TEST(ContentValidator, ReportsLoadErrorsRuleWarningsAndBrokenAssetsInFileOrder) {
+    log::setEcho(false);
+    addContentRule("gadgets need health", [](RuleContext& ctx) {
+        for (GameObject* o : ctx.objects)
+            if (auto* g = o->getComponent<Gadget>(); g && g->Health <= 0) ctx.report.warn(*o, "Gadget", "Health", "must be above 0");
+    });
+    ContentDir dir(withAssets({
+        {"scenes/Main.json", kMain},
+        {"scenes/Main/rig.json", kRig},
+        {"scenes/Broken.json", sceneWith(R"({"id": "a", "name": "A", "components": [{"type": "Nope"}]})")},
+        {"resources/Level/L.json", sceneWith("{\"id\": \"g\", \"name\": \"Weak\",\n \"components\": [{\"type\": \"Gadget\", \"fields\": {\"Health\": 0}}]}")},
+        {"pictures/bad.json", "{\"kind\": \"Swatch\",\n \"color\": \"red\"}"},
+    }));
+    std::vector<Problem> problems = validateFolder(dir.root());
+    struct Expected { Problem::Severity severity; std::string file; std::string objectId, component, field, message; };
+    const std::vector<Expected> expected = {
+        {Problem::Severity::Error, "scenes/Broken.json", "a", "Nope", "", "unknown component type 'Nope'"},
+        {Problem::Severity::Warning, "resources/Level/L.json", "g", "Gadget", "Health", "must be above 0"},
+        {Problem::Severity::Error, "pictures/bad.json", "", "", "", ""},
+    };
+    ASSERT_EQ(problems.size(), expected.size()) << (problems.empty() ? "" : problems.front().text());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(problems[i].text());
+        EXPECT_EQ(problems[i].severity, expected[i].severity);
+        EXPECT_EQ(problems[i].file, expected[i].file);
+        EXPECT_EQ(problems[i].objectId, expected[i].objectId);
+        EXPECT_EQ(problems[i].component, expected[i].component);
+        EXPECT_EQ(problems[i].field, expected[i].field);
+        if (!expected[i].message.empty()) EXPECT_EQ(problems[i].message, expected[i].message);
+        EXPECT_GT(problems[i].line, 0);
     }
 }
 

@@ -197,8 +197,14 @@ TEST(AdManager, RewardIsRoutedByAdCount) {
         s.ads->ShowRewardedAd();
         s.step();
         EXPECT_EQ(s.watchAd->interactable, !c.buttonLocked) << c.adCount;
+        int coins = keys::read(keys::Total_Coin);
         ASSERT_TRUE(s.network.earn());
         s.step();
+        // A second "reward earned" for the same ad pays nothing more.
+        int paid = keys::read(keys::Total_Coin);
+        EXPECT_EQ(paid > coins, c.winPaid) << c.adCount;
+        if (s.network.earn()) s.step();
+        EXPECT_EQ(keys::read(keys::Total_Coin), paid) << c.adCount;
         ASSERT_TRUE(s.network.close());
         s.step();
         auto lines = s.adLines();
@@ -271,6 +277,7 @@ TEST(AdManager, BannerIsCreatedLoadedLoggedAndDestroyed) {
     s.ads->DestroyBannerView();  // nothing to destroy: no line
     s.ads->LoadAd();
     ASSERT_TRUE(s.ads->_bannerView);
+    EXPECT_EQ(s.phases(AdFormat::Banner).size(), 1u);
     EXPECT_EQ(s.adLines(), (std::vector<std::string>{"I Creating banner view", "I Loading banner ad."}));
     s.network.completeLoads();
     s.step();
@@ -279,7 +286,10 @@ TEST(AdManager, BannerIsCreatedLoadedLoggedAndDestroyed) {
     EXPECT_TRUE(contains(lines, "I Banner view recorded an impression."));
     EXPECT_TRUE(contains(lines, "I Banner view paid 1500 USD."));
 
+    auto first = s.ads->_bannerView;
     s.ads->CreateBannerView();  // replaces the banner, destroying the old one first
+    EXPECT_NE(s.ads->_bannerView, first);
+    EXPECT_EQ(s.phases(AdFormat::Banner).size(), 1u) << "the network holds only the new banner";
     EXPECT_EQ(s.adLines(), (std::vector<std::string>{"I Creating banner view", "I Destroying banner view."}));
     s.ads->DestroyBannerView();
     EXPECT_FALSE(s.ads->_bannerView);

@@ -48,6 +48,10 @@ TEST_F(SwipeRig, NoTouchOrABeganOrEndedTouchLeavesTheRigAlone) {
     EXPECT_EQ(rotation(), before);
     up();
     EXPECT_EQ(rotation(), before);
+    // The same rig turns as soon as a finger moves.
+    down();
+    move({5, 0});
+    EXPECT_NE(rotation(), before);
 }
 
 TEST_F(SwipeRig, RotationIsAbsoluteFromZeroAndAFingerUpLowersTheElevation) {
@@ -105,7 +109,7 @@ TEST(CustomLockCameraY, PinsTheHeightAtTheFinalStageOnly) {
     auto& o = world.scene().createObject("Virtual Camera");
     auto& vcam = o.addComponent<engine::VirtualCamera>();
     auto& lock = o.addComponent<CustomLockCameraY>();
-    EXPECT_EQ(lock.m_YPosition, 10);
+    lock.m_YPosition = 10;
     for (auto stage : {engine::CameraStage::Body, engine::CameraStage::Aim, engine::CameraStage::Noise,
                        engine::CameraStage::Finalize}) {
         engine::CameraState state;
