@@ -109,7 +109,7 @@ const bool kKinds = [] {
         a->color = s.color("color", Color::white());
         return a;
     });
-    AssetKinds::instance().add("Tune", [](const AssetSource&) { return std::make_shared<Tune>(); });
+    AssetKinds::instance().add(Tune::kKind, [](const AssetSource&) { return std::make_shared<Tune>(); });
     return true;
 }();
 
