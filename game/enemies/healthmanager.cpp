@@ -11,6 +11,7 @@
 #include "game/core/ad_requests.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/terrorist_move.h"
+#include "game/sniper/camera_rotate.h"
 
 LONGSHOT_REGISTER_COMPONENT(Healthmanager) {
     type.field("PlayerHealth", &Healthmanager::PlayerHealth)
@@ -91,6 +92,16 @@ void Healthmanager::Make_Ragdoll() {
 }
 
 void Healthmanager::Ragdoll_Off() { Ragdoll_init->setActive(false); }
+
+// The level is won from the moment the final shot is fired: shots and rockets
+// that land during the bullet's flight no longer count, so the mission cannot
+// fail on top of the win.
+void Healthmanager::hurtPlayer(float damage) {
+    const CameraRotate* sniper = GameManager::Instance->Cam_Script.get();
+    if (sniper && sniper->Last_Enemy) return;  // set by the final shot
+    PlayerHealth -= damage;
+    damage_Player();
+}
 
 void Healthmanager::damage_Player() {
     Player_HealthBar->setValue(PlayerHealth);

@@ -35,6 +35,9 @@ public:
     void onLevelStart() override;
     void onTick() override;
 
+    // Enemy fire lands on the player: lowers PlayerHealth and runs
+    // damage_Player, unless the final bullet is already on its way.
+    void hurtPlayer(float damage);
     // Called after the caller has lowered PlayerHealth.
     void damage_Player();
     void Mission_Failed_Canvas();

@@ -238,14 +238,12 @@ void Terrorist_Move::settlePreviousShot() {
     Healthmanager* hit = previous.getComponent<Healthmanager>();
     if (!hit || !previous.activeInTree()) return;
     if (gm.Is_Scope_On) {
-        hit->PlayerHealth -= float(componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Gun_Damage);
-        hit->damage_Player();
+        hit->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Gun_Damage));
         if (keys::isOn(keys::Vibration)) gm.Vibration();
         if (Gun_Id == 0) shakeCamera();
     } else if (Gun_Id == 0) {
         shakeCamera();
-        hit->PlayerHealth -= float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage);
-        hit->damage_Player();
+        hit->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage));
     }
 }
 
@@ -295,9 +293,7 @@ void Terrorist_Move::trailArrived() {
     launchRocket();
     shakeCamera();
     // A rocket landing near the player hurts even with the scope closed.
-    Healthmanager& player = *gm.Healthmanager_Script;
-    player.PlayerHealth -= float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage);
-    player.damage_Player();
+    gm.Healthmanager_Script->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage));
 }
 
 void Terrorist_Move::launchRocket() {

@@ -158,6 +158,10 @@ public:
     std::string privacyPolicyAddress() const;
 
 private:
+    // The gun list whose gun the bars show: the one a change operation chose last.
+    enum class GunList { Sniper, Pistol };
+    GunList gunListOnScreen = GunList::Sniper;
+
     struct Switch;
     static const Switch& vibrationSwitch();
     static const Switch& soundSwitch();

@@ -95,6 +95,9 @@ void Game_Canvas::Ads_Watch_Mission_Failed() {
     if (!health) throw engine::MissingReference("Healthmanager on the main camera");
     health->PlayerHealth = kRevivedHealth;
     health->Player_HealthBar->setValue(kRevivedHealth);
+    // The interstitial belonged to the failure screen; it must not cover the
+    // play the player has just paid for with an ad.
+    health->cancelScheduled("Show_IntestialAd");
     schedule("Set_Data_let", kAlertDelay);
 }
 

@@ -101,6 +101,7 @@ void Game_Canvas::Upgrade_Button() {
 void Game_Canvas::Sniper_Gun_Change(int SG) {
     manager().Sound_Play();
     Current_Sniper_Gun = SG;
+    gunListOnScreen = GunList::Sniper;
     showOnly(Sniper_Gun, i, SG);
     Update_Sniper_Gun_data(SG);
 }
@@ -108,6 +109,7 @@ void Game_Canvas::Sniper_Gun_Change(int SG) {
 void Game_Canvas::Pistol_Gun_Change(int PG) {
     manager().Sound_Play();
     Current_Pistol_Gun = PG;
+    gunListOnScreen = GunList::Pistol;
     showOnly(Pistol_Gun, i, PG);
     Update_Pistol_Gun_data(PG);
 }
@@ -132,18 +134,20 @@ void Game_Canvas::Update_Pistol_Gun_data(int P) {
          keys::read(keys::Magazine_Pistol[P]));
 }
 
-// The bars are shared by both gun lists, so the raised values go to the
-// pistol and the sniper rifle chosen last, whichever list is on screen.
+// The bars are shared by both gun lists and show the gun chosen last, so the
+// raised values belong to that gun alone: writing them to the other list too
+// would hand one gun's upgrade to another, or overwrite what it had bought.
 void Game_Canvas::Upgrade_Gun_Button() {
     manager().Sound_Play();
     if (!pay(Upgrade_Gun_Coin, keys::Upgrade_Gun_Coin, *Coin_Text)) return;
-    float damage = raise({*Damage_Slider, *Damage_Text, *Damage_Max_Text}, kDamageStep);
-    keys::write(keys::Damage_Pistol[Current_Pistol_Gun], damage);
-    keys::write(keys::Damage_Sniper[Current_Sniper_Gun], damage);
-    float fireRate = raise({*Fire_Rate_Slider, *Fire_Rate_Text, *Fire_Rate_Max_Text}, kFireRateStep);
-    keys::write(keys::Fire_Rate_Pistol[Current_Pistol_Gun], fireRate);
-    keys::write(keys::Fire_Rate_Sniper[Current_Sniper_Gun], fireRate);
-    float magazine = raise({*Magazine_Slider, *Magazine_Text, *Magazine_Max_Text}, kMagazineStep);
-    keys::write(keys::Magazine_Pistol[Current_Pistol_Gun], magazine);
-    keys::write(keys::Magazine_Sniper[Current_Sniper_Gun], magazine);
+    const bool pistol = gunListOnScreen == GunList::Pistol;
+    const int gun = pistol ? Current_Pistol_Gun : Current_Sniper_Gun;
+    auto store = [&](const keys::IndexedFloatKey& pistolKey, const keys::IndexedFloatKey& sniperKey, float value) {
+        keys::write((pistol ? pistolKey : sniperKey)[gun], value);
+    };
+    store(keys::Damage_Pistol, keys::Damage_Sniper, raise({*Damage_Slider, *Damage_Text, *Damage_Max_Text}, kDamageStep));
+    store(keys::Fire_Rate_Pistol, keys::Fire_Rate_Sniper,
+          raise({*Fire_Rate_Slider, *Fire_Rate_Text, *Fire_Rate_Max_Text}, kFireRateStep));
+    store(keys::Magazine_Pistol, keys::Magazine_Sniper,
+          raise({*Magazine_Slider, *Magazine_Text, *Magazine_Max_Text}, kMagazineStep));
 }

@@ -91,6 +91,7 @@ public:
 
 private:
     engine::Tween Spin_Object;
+    engine::Tween spinHighlight;  // the multiplier field's growing highlight
 
 public:
     int i = 0;

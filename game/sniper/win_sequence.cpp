@@ -90,14 +90,17 @@ void CameraRotate::swingUpdate() {
 }
 
 // Runs on every swing update, so a fresh highlight tween starts each frame
-// while the marker moves; the last one finishes once the bar stops.
+// while the marker moves; the last one finishes once the bar stops. The one
+// still running is killed where it stands first: left running, it would keep
+// enlarging a field the marker has already left.
 void CameraRotate::Spin_Text_Scale(int ST) {
+    spinHighlight.kill();
     for (size_t field = 0; field < Spin_Text.size(); ++field) {
         Spin_Text[field]->setLocalScale(engine::Vec3::one());
         labelOf(*Spin_Text[field]).color = Spin_Text_Color[field];
     }
     engine::Transform& highlighted = *Spin_Text[size_t(ST)];
-    engine::Tweens::scaleTo(highlighted, kHighlightScale, kHighlightSeconds).ease(engine::Ease::Linear);
+    spinHighlight = engine::Tweens::scaleTo(highlighted, kHighlightScale, kHighlightSeconds).ease(engine::Ease::Linear);
     labelOf(highlighted).color = engine::Color::white();
 }
 

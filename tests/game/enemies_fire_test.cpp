@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/services/haptics.h"
+#include "game/sniper/camera_rotate.h"
 #include "support/enemies_scene.h"
 
 using enemies_test::EnemyScene;
@@ -75,17 +76,25 @@ TEST(EnemyFire, ShotAtTheCameraHurtsOnTheNextShotByScopeAndGun) {
         bool scope;
         float health;  // after the settling shot (Gun_Damage 10, RPG_Gun_Damage 20)
         bool vibrates;
+        bool finalShot = false;  // the final bullet is on its way: the level is won
     };
-    const Case cases[] = {{1, true, 90, true}, {1, false, 100, false}, {0, true, 90, true}, {0, false, 80, false}};
+    const Case cases[] = {{1, true, 90, true},        {1, false, 100, false},       {0, true, 90, true},
+                          {0, false, 80, false},      {1, true, 100, true, true},   {0, false, 100, false, true}};
     for (const Case& c : cases) {
         EnemyScene s;
         auto& m = shooter(s, c.gun);
+        if (c.finalShot) {
+            GameObject& sniper = s.world.scene().createObject("Sniper");
+            sniper.setActive(false);
+            s.gm->Cam_Script = &sniper.addComponent<CameraRotate>();
+            s.gm->Cam_Script->Last_Enemy = &m.transform();
+        }
         fireUntilAimedAt(m, 1);
         s.player->PlayerHealth = 100;
         s.world.system<engine::Haptics>().takeEvents();
         s.gm->Is_Scope_On = c.scope;
         m.Fire_Particle();
-        EXPECT_EQ(s.player->PlayerHealth, c.health) << "gun " << c.gun << " scope " << c.scope;
+        EXPECT_EQ(s.player->PlayerHealth, c.health) << "gun " << c.gun << " scope " << c.scope << " final " << c.finalShot;
         EXPECT_EQ(s.world.system<engine::Haptics>().takeEvents().size(), c.vibrates ? 1u : 0u);
         if (c.health < 100) {
             EXPECT_EQ(s.player->Player_HealthBar->value(), c.health);

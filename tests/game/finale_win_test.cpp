@@ -57,6 +57,21 @@ TEST(WinSpinBar, TheFieldUnderTheMarkerSetsMultiplierHighlightAndReward) {
     EXPECT_EQ(scene.sniper->Text_Scale, 0);
 }
 
+// A highlight still growing when the marker moves on is stopped where it is,
+// so the bar never ends with two fields enlarged.
+TEST(WinSpinBar, OnlyTheFieldUnderTheMarkerEndsEnlarged) {
+    WinScene scene;
+    scene.start();
+    scene.sniper->Spin_Button->setLocalPosition({0, 0, 0});
+    scene.sniper->swingUpdate();
+    scene.advance(0.1f);
+    scene.sniper->Spin_Button->setLocalPosition({100, 0, 0});
+    scene.sniper->swingUpdate();
+    scene.advance(0.3f);
+    for (int f = 0; f < 7; ++f)
+        EXPECT_NEAR(scene.sniper->Spin_Text[size_t(f)]->localScale().x, f == 4 ? 1.5f : 1.0f, 1e-4f) << f;
+}
+
 TEST(WinSpinBar, MovesToTheLeftEndThenSwingsBackAndForthWithoutEnd) {
     WinScene scene;
     scene.start();

@@ -3,6 +3,7 @@
 // level start, player and camera placement, environment and scope depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/render/environment.h"
@@ -144,6 +145,8 @@ TEST(LevelSetup, ChoosesTheLevelFromTheStore) {
         {23, 15, ""},
         {29, 21, ""},
         {29, 40, ""},
+        {29, -1, "Level/Level 1"},  // a damaged store: the first level, stored again as such
+        {29, -7, "Level/Level 1"},
     };
     for (const Case& c : cases) {
         LevelScene s(c.records, c.stored);
@@ -162,10 +165,10 @@ TEST(LevelSetup, ChoosesTheLevelFromTheStore) {
                                                      : "Fantasy Level/Fantasy Level " + std::to_string(chosen + 1);
             EXPECT_EQ(s.loaded[0], expected);
         } else {
-            EXPECT_EQ(chosen, c.stored);
+            EXPECT_EQ(chosen, std::max(c.stored, 0));
             EXPECT_EQ(s.loaded[0], c.resource);
         }
-        EXPECT_EQ(keys::read(keys::Next_Level), c.stored) << "the store is left as it was";
+        EXPECT_EQ(keys::read(keys::Next_Level), std::max(c.stored, 0)) << "the store is left as it was";
         const bool fantasy = s.loaded[0].rfind("Fantasy", 0) == 0;
         GameObject* placed = fantasy ? s.levels->Fantasy_Level.get() : s.levels->Level.get();
         ASSERT_NE(placed, nullptr) << s.loaded[0];

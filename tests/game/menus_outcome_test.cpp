@@ -7,6 +7,7 @@
 #include "engine/prefs/preferences.h"
 #include "engine/services/ads.h"
 #include "game/ads/ad_mob.h"
+#include "game/core/ad_requests.h"
 #include "engine/tween/tweens.h"
 #include "game/menus/next_lvl.h"
 #include "menus_scene.h"
@@ -96,8 +97,8 @@ TEST(MissionFailed, TheEarnedAdContinuesTheMissionAndNoAdLeavesTheScreenAsItIs) 
         s.start();
         if (adReady) network.completeLoads();
         s.step();
-        s.gm->Mission_Failed->setActive(true);
         s.playerHealth->PlayerHealth = 0;
+        s.playerHealth->Mission_Failed_Canvas();
 
         s.canvas->Ads_Filed();
         EXPECT_EQ(keys::read(keys::Ad_Count), 2) << adReady;
@@ -107,6 +108,9 @@ TEST(MissionFailed, TheEarnedAdContinuesTheMissionAndNoAdLeavesTheScreenAsItIs) 
         EXPECT_EQ(keys::read(keys::Ad_Count), adReady ? 0 : 2);
         EXPECT_EQ(s.shown(s.gm->Mission_Failed), !adReady);
         EXPECT_EQ(s.playerHealth->PlayerHealth, adReady ? 100 : 0);
+        // The failure screen's interstitial comes only while the screen is still up.
+        s.advance(1.6f);
+        EXPECT_EQ(s.world.system<AdRequests>().interstitialRequests, adReady ? 0 : 1) << adReady;
     }
 }
 

@@ -75,9 +75,12 @@ TEST(AgentChange, ShowsTheChosenAgentWithItsOwnValuesAndMaxima) {
     EXPECT_EQ(c.Hiding_Max_Text->text, "60");
 }
 
-TEST(GunUpgrade, WritesTheRaisedValuesToThePistolAndTheRifleChosenLast) {
+// The bars show the gun chosen last; a purchase raises that gun alone and
+// leaves the other list as it was.
+TEST(GunUpgrade, WritesTheRaisedValuesToTheGunOnScreenAlone) {
     MenuScene s;
     keys::write(keys::Total_Coin, 100);
+    keys::write(keys::Damage_Pistol[1], 60);
     s.start();
     Game_Canvas& c = *s.canvas;
     c.Pistol_Gun_Change(1);
@@ -85,13 +88,17 @@ TEST(GunUpgrade, WritesTheRaisedValuesToThePistolAndTheRifleChosenLast) {
     c.Upgrade_Gun_Button();
     EXPECT_EQ(keys::read(keys::Total_Coin), 90);
     EXPECT_EQ(keys::read(keys::Upgrade_Gun_Coin), 11);
-    struct Written { const keys::IndexedFloatKey& key; int index; float value; };
-    for (Written w : {Written{keys::Damage_Sniper, 0, 20}, Written{keys::Damage_Pistol, 1, 20},
-                      Written{keys::Fire_Rate_Sniper, 0, 10}, Written{keys::Fire_Rate_Pistol, 1, 10},
-                      Written{keys::Magazine_Sniper, 0, 30}, Written{keys::Magazine_Pistol, 1, 30},
-                      Written{keys::Damage_Pistol, 0, 0}, Written{keys::Damage_Sniper, 1, 0}})
-        EXPECT_EQ(keys::read(w.key[w.index]), w.value) << w.key.prefix << w.index;
     EXPECT_EQ(c.Magazine_Text->text, "30");
+    c.Sniper_Gun_Change(1);
+    c.Pistol_Gun_Change(1);
+    c.Upgrade_Gun_Button();
+    EXPECT_EQ(c.Damage_Text->text, "80");
+    struct Written { const keys::IndexedFloatKey& key; int index; float value; };
+    for (Written w : {Written{keys::Damage_Sniper, 0, 20}, Written{keys::Fire_Rate_Sniper, 0, 10},
+                      Written{keys::Magazine_Sniper, 0, 30}, Written{keys::Damage_Pistol, 1, 80},
+                      Written{keys::Fire_Rate_Pistol, 1, 10}, Written{keys::Magazine_Pistol, 1, 30},
+                      Written{keys::Damage_Sniper, 1, 0}, Written{keys::Damage_Pistol, 0, 0}})
+        EXPECT_EQ(keys::read(w.key[w.index]), w.value) << w.key.prefix << w.index;
 }
 
 TEST(GunChange, ANeverUpgradedGunShowsItsBarMinimumAndListMaxima) {
