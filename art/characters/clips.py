@@ -52,19 +52,28 @@ def pulse(t, start, peak, end):
 # ---------------------------------------------------------------- holds
 
 class Hold:
-    """Where the gun is, relative to the chest at rest: grip position, aim
-    direction, and the support hand's offset along the gun (None: free arm)."""
+    """Where the gun is: grip position and aim direction in the body's frame
+    (the hips' rest frame moved by the hips offset), and how much it rides with
+    the chest (follow 0..1); the support hand's offset along the gun (None: a
+    free left arm) and its roll about the gun."""
 
-    def __init__(self, grip, forward, up=(0, 0, 1), support=None, support_roll=-80.0):
+    def __init__(self, grip, forward, up=(0, 0, 1), support=None, support_roll=-80.0, follow=0.7):
         self.grip = Vector(grip)
         self.forward = Vector(forward).normalized()
         self.up = Vector(up)
         self.support = None if support is None else Vector(support)
         self.support_roll = support_roll
+        self.follow = follow
+
+    def moved(self, grip=(0, 0, 0), forward=(0, 0, 0)):
+        return Hold(self.grip + Vector(grip), self.forward + Vector(forward), self.up, self.support,
+                    self.support_roll, self.follow)
 
     def mix(self, other, t):
         h = Hold(self.grip.lerp(other.grip, t), self.forward.lerp(other.forward, t),
-                 self.up.lerp(other.up, t), self.support, self.support_roll)
+                 self.up.lerp(other.up, t), self.support, self.support_roll,
+                 self.follow + (other.follow - self.follow) * t)
+        h.support_roll = self.support_roll + (other.support_roll - self.support_roll) * t
         if self.support is not None and other.support is not None:
             h.support = self.support.lerp(other.support, t)
         else:
@@ -72,39 +81,47 @@ class Hold:
         return h
 
 
-# rifle and machine gun holds; the support hand 32 cm ahead of the grip
-RIFLE_READY = Hold((-0.10, -0.26, 1.10), (0.45, -1.0, -0.32), support=(0.0, -0.30, 0.015))
-RIFLE_AIM = Hold((-0.12, -0.33, 1.37), (0.02, -1.0, 0.0), support=(0.0, -0.31, 0.015))
-RIFLE_RUN = Hold((-0.08, -0.24, 1.18), (0.7, -1.0, 0.05), support=(0.0, -0.29, 0.015))
-# the launcher: grip under the tube, tube over the right shoulder
-TUBE_CARRY = Hold((-0.17, -0.12, 1.33), (0.0, -1.0, 0.35), support=None)
-TUBE_AIM = Hold((-0.15, -0.22, 1.40), (0.03, -1.0, 0.02), support=(0.0, -0.30, 0.05), support_roll=-90.0)
-# the mounted gun: both hands on its rear grips, low in front of the seated gunner
-MOUNT_SIT = Hold((-0.09, -0.40, 0.62), (0.0, -1.0, 0.0), support=(0.18, 0.0, 0.0), support_roll=0.0)
+# rifle holds: low ready across the body, shouldered aim, carried at the run
+RIFLE_READY = Hold((-0.12, -0.16, 1.12), (0.55, -0.8, -0.42), support=(0.0, -0.25, 0.02), follow=0.8)
+RIFLE_AIM = Hold((-0.11, -0.19, 1.35), (0.0, -1.0, 0.0), support=(0.0, -0.27, 0.02), follow=0.35)
+RIFLE_RUN = Hold((-0.10, -0.19, 1.17), (0.75, -0.75, 0.1), support=(0.0, -0.26, 0.02), follow=0.85)
+# the launcher: grip under the tube, tube on the right shoulder
+TUBE_CARRY = Hold((-0.17, -0.10, 1.30), (0.0, -1.0, 0.45), support=None, follow=0.9)
+TUBE_AIM = Hold((-0.16, -0.17, 1.36), (0.02, -1.0, 0.02), support=(0.0, -0.24, 0.06), support_roll=-90.0,
+                follow=0.5)
+# kneeling: the rifle shouldered low; the gunner on the mounted gun's rear grips
+KNEEL_AIM = Hold((-0.11, -0.22, 1.30), (0.0, -1.0, 0.02), support=(0.0, -0.28, 0.02), follow=0.4)
+TUBE_KNEEL = Hold((-0.16, -0.18, 1.33), (0.02, -1.0, 0.02), support=(0.0, -0.24, 0.06), support_roll=-90.0,
+                  follow=0.5)
+MOUNT_KNEEL = Hold((-0.09, -0.30, 1.24), (0.0, -1.0, 0.0), support=(0.16, 0.0, 0.0), support_roll=0.0,
+                   follow=0.2)
+
+REACH = {"clamped": 0}
 
 
 def place_arms(rig, pose, hold, free_left=None):
-    """IK for both arms onto the gun described by hold (in chest-rest space)."""
+    """IK for both arms onto the gun described by hold."""
     delta, heads, _ = rig.solve(pose)
     chest = delta["Chest"]
     origin = rig.head("Chest")
+    body = pose.offset
 
     def world(p):
-        return heads["Chest"] + chest @ (p - origin)
+        on_chest = heads["Chest"] + chest @ (p - origin)
+        return (p + body).lerp(on_chest, hold.follow)
 
-    gun_rot = chest @ anim.aim(hold.forward, hold.up)
+    fwd = hold.forward.lerp(chest @ hold.forward, hold.follow)
+    gun_rot = anim.aim(fwd, hold.up)
     grip = world(hold.grip)
-    # the hand's wrist sits where Grip.R's rest offset puts it
     wrist_off = rig.head("Hand.R") - rig.head("Grip.R")
-    hand_rot = gun_rot
-    anim.two_bone_ik(rig, pose, "UpperArm.R", "LowerArm.R", "Hand.R", grip + hand_rot @ wrist_off, hand_rot,
-                     pole=chest @ Vector((-0.6, 0.5, -0.6)))
+    anim.two_bone_ik(rig, pose, "UpperArm.R", "LowerArm.R", "Hand.R", grip + gun_rot @ wrist_off, gun_rot,
+                     pole=chest @ Vector((-0.6, 0.4, -0.7)), reach=REACH)
     if hold.support is not None:
-        sup = grip + gun_rot @ Vector((0, hold.support.y, hold.support.z)) + gun_rot @ Vector((hold.support.x, 0, 0))
+        sup = grip + gun_rot @ Vector((hold.support.x, hold.support.y, hold.support.z))
         lrot = gun_rot @ rot(y=hold.support_roll)
         wl = rig.head("Hand.L") - rig.head("Grip.L")
         anim.two_bone_ik(rig, pose, "UpperArm.L", "LowerArm.L", "Hand.L", sup + lrot @ wl, lrot,
-                         pole=chest @ Vector((0.7, 0.3, -0.7)))
+                         pole=chest @ Vector((0.7, 0.2, -0.7)), reach=REACH)
     elif free_left is not None:
         for b, q in free_left.items():
             pose.turn(b, q)
@@ -132,16 +149,32 @@ class Kind:
     def aimed(self):
         return TUBE_AIM if self.tube else RIFLE_AIM
 
+    def running(self):
+        return TUBE_CARRY if self.tube else RIFLE_RUN
 
-def base_stance(pose, breath=0.0):
-    legs(pose, 1, 4, 8, -4, spread=3)
-    legs(pose, -1, 2, 7, -5, spread=4, twist=-8)
-    pose.offset = Vector((0, 0, -0.012 - 0.004 * breath))
-    pose.turn("Hips", rot(z=6))
-    pose.turn("Spine", rot(x=2 + 1.2 * breath, z=-3))
-    pose.turn("Chest", rot(x=1.5 * breath, z=-4))
-    pose.turn("Neck", rot(x=-2))
-    pose.turn("Head", rot(x=-1, z=2))
+    def kneeling(self):
+        if self.name == "gunner":
+            return MOUNT_KNEEL
+        return TUBE_KNEEL if self.tube else KNEEL_AIM
+
+    def free_left(self, swing):
+        """The rocket trooper's left arm is free: it swings against the legs."""
+        if not self.tube:
+            return None
+        return {"UpperArm.L": rot(x=-swing, y=5), "LowerArm.L": rot(x=-20 - max(0.0, swing) * 0.7)}
+
+
+def base_stance(pose, breath=0.0, blade=12.0):
+    """Feet apart, the right foot back and turned out, the chest turned a
+    little to the right so the left hand reaches the gun."""
+    legs(pose, 1, 6, 9, -3, spread=4)
+    legs(pose, -1, -3, 7, -4, spread=5, twist=-14)
+    pose.offset = Vector((0, 0, -0.014 - 0.004 * breath))
+    pose.turn("Hips", rot(z=-blade * 0.4))
+    pose.turn("Spine", rot(x=2 + 1.2 * breath, z=-blade * 0.3))
+    pose.turn("Chest", rot(x=1.5 * breath, z=-blade * 0.3))
+    pose.turn("Neck", rot(x=-2, z=blade * 0.4))
+    pose.turn("Head", rot(x=-1, z=blade * 0.4))
     pose.turn("Shoulder.L", rot(y=-1.5 * breath))
     pose.turn("Shoulder.R", rot(y=1.5 * breath))
     return pose
@@ -149,21 +182,18 @@ def base_stance(pose, breath=0.0):
 
 def idle(rig, kind):
     def at(t):
-        b = math.sin(2 * math.pi * t)
+        w = 2 * math.pi * t
+        b = math.sin(w)
         p = base_stance(Pose(), b)
-        p.turn("Head", rot(z=3 * math.sin(2 * math.pi * t + 1.0)))
-        h = kind.ready()
-        return place_arms(rig, p, h, free_left=_free_left_arm(0.0) if kind.tube else None)
+        p.turn("Head", rot(x=1.5 * math.sin(w + 0.6), z=3 * math.sin(w + 1.0)))
+        h = kind.ready().moved(grip=(0, 0, 0.006 * b), forward=(0, 0, 0.02 * math.sin(w + 0.4)))
+        return place_arms(rig, p, h, free_left=kind.free_left(3 * b))
     return at
 
 
-def _free_left_arm(swing):
-    return {"UpperArm.L": rot(x=-swing, y=-8), "LowerArm.L": rot(x=-18 - max(0.0, swing) * 0.6)}
-
-
 WALK_THIGH = [(0.0, 26), (0.12, 20), (0.35, -8), (0.5, -20), (0.62, -10), (0.78, 14), (0.9, 28)]
-WALK_SHIN = [(0.0, 4), (0.1, 16), (0.3, 6), (0.5, 12), (0.62, 42), (0.74, 58), (0.88, 22)]
-WALK_FOOT = [(0.0, 16), (0.08, 0), (0.35, -3), (0.52, -14), (0.62, -28), (0.74, -4), (0.9, 8)]
+WALK_SHIN = [(0.0, 4), (0.1, 16), (0.3, 6), (0.5, 12), (0.62, 38), (0.74, 50), (0.88, 20)]
+WALK_FOOT = [(0.0, 16), (0.08, 0), (0.35, -3), (0.52, -14), (0.62, -26), (0.74, -4), (0.9, 8)]
 WALK_TOE = [(0.0, 0), (0.4, 0), (0.55, 22), (0.64, 6), (0.75, 0)]
 
 
@@ -176,16 +206,14 @@ def walk(rig, kind):
                  periodic(WALK_TOE, q), spread=2)
         w = 2 * math.pi * t
         p.offset = Vector((0.022 * math.sin(w), 0, -0.026 - 0.022 * math.cos(2 * (w - 0.35))))
-        p.turn("Hips", rot(y=-3.5 * math.sin(w), z=-7 * math.cos(w)))
-        p.turn("Spine", rot(x=5, z=4 * math.cos(w)))
-        p.turn("Chest", rot(x=2 + 1.5 * math.cos(2 * w), y=2 * math.sin(w), z=5 * math.cos(w)))
-        p.turn("Neck", rot(x=-4, z=-2 * math.cos(w)))
-        p.turn("Head", rot(x=-1 + 1.2 * math.cos(2 * w)))
-        h = kind.ready()
-        bob = Vector((0, 0, 0.012 * math.cos(2 * w)))
-        h = Hold(h.grip + bob, h.forward + Vector((0.05 * math.cos(w), 0, 0.03 * math.cos(2 * w))), h.up,
-                 h.support, h.support_roll)
-        return place_arms(rig, p, h, free_left=_free_left_arm(28 * math.cos(w)) if kind.tube else None)
+        p.turn("Hips", rot(y=-3.5 * math.sin(w), z=-7 * math.cos(w) - 4))
+        p.turn("Spine", rot(x=5, z=4 * math.cos(w) - 2))
+        p.turn("Chest", rot(x=2 + 1.5 * math.cos(2 * w), y=2 * math.sin(w), z=5 * math.cos(w) - 2))
+        p.turn("Neck", rot(x=-4, z=-2 * math.cos(w) + 4))
+        p.turn("Head", rot(x=-1 + 1.2 * math.cos(2 * w), z=4))
+        h = kind.ready().moved(grip=(0, 0, 0.012 * math.cos(2 * w)),
+                               forward=(0.05 * math.cos(w), 0, 0.03 * math.cos(2 * w)))
+        return place_arms(rig, p, h, free_left=kind.free_left(28 * math.cos(w)))
     return at
 
 
@@ -210,49 +238,39 @@ def run(rig, kind):
         p.turn("Chest", rot(x=5 + 2 * math.cos(2 * w), z=8 * math.cos(w)))
         p.turn("Neck", rot(x=-8))
         p.turn("Head", rot(x=-5, z=-4 * math.cos(w)))
-        h = RIFLE_RUN if not kind.tube else TUBE_CARRY
-        bob = Vector((0, 0, 0.02 * math.cos(2 * w)))
-        h = Hold(h.grip + bob, h.forward + Vector((0.08 * math.cos(w), 0, 0.05 * math.cos(2 * w))), h.up,
-                 h.support, h.support_roll)
-        return place_arms(rig, p, h, free_left=_free_left_arm(45 * math.cos(w)) if kind.tube else None)
+        h = kind.running().moved(grip=(0, 0, 0.02 * math.cos(2 * w)),
+                                 forward=(0.08 * math.cos(w), 0, 0.05 * math.cos(2 * w)))
+        return place_arms(rig, p, h, free_left=kind.free_left(50 * math.cos(w)))
     return at
 
 
-def sit_pose(breath, kind):
+def kneel_pose(breath):
+    """Down on the right knee, the left foot planted ahead: low behind the gun."""
     p = Pose()
-    # seated on the ground, knees up, leaning a little into the gun
-    legs(p, 1, 78, 105, -10, spread=16, twist=10)
-    legs(p, -1, 72, 100, -14, spread=18, twist=-8)
-    p.offset = Vector((0, 0.03, -0.80))
-    p.turn("Hips", rot(x=-8))
-    p.turn("Spine", rot(x=14 + 1.5 * breath))
-    p.turn("Chest", rot(x=8 + 1.0 * breath))
-    p.turn("Neck", rot(x=-8))
-    p.turn("Head", rot(x=-8))
+    legs(p, 1, 78, 82, 4, spread=10, twist=4)
+    legs(p, -1, 2, 100, 38, toe=40, spread=8, twist=-6)
+    p.offset = Vector((0, 0.06, -0.44 - 0.004 * breath))
+    p.turn("Hips", rot(z=-8))
+    p.turn("Spine", rot(x=8 + 1.2 * breath, z=-6))
+    p.turn("Chest", rot(x=4 + 1.0 * breath, z=-6))
+    p.turn("Neck", rot(x=-4, z=8))
+    p.turn("Head", rot(x=-2, z=8))
     return p
-
-
-SIT_HOLD = Hold((-0.09, -0.36, 1.06), (0.0, -1.0, 0.0), support=(0.0, -0.28, 0.015))
-
-
-def sit_hold(kind):
-    return MOUNT_SIT if kind.name == "gunner" else (TUBE_AIM if kind.tube else SIT_HOLD)
 
 
 def sit_idle(rig, kind):
     def at(t):
-        b = math.sin(2 * math.pi * t)
-        p = sit_pose(b, kind)
-        p.turn("Head", rot(z=4 * math.sin(2 * math.pi * t + 0.7)))
-        h = sit_hold(kind)
-        h = Hold(h.grip + Vector((0, 0, 0.004 * b)), h.forward, h.up, h.support, h.support_roll)
-        return place_arms(rig, p, h)
+        w = 2 * math.pi * t
+        b = math.sin(w)
+        p = kneel_pose(b)
+        p.turn("Head", rot(z=4 * math.sin(w + 0.7)))
+        return place_arms(rig, p, kind.kneeling())
     return at
 
 
 def blend_pose(a, b, t):
     p = Pose()
-    for n in set(a.rel) | set(b.rel):
+    for n in sorted(set(a.rel) | set(b.rel)):
         p.rel[n] = a.rel.get(n, Quaternion()).slerp(b.rel.get(n, Quaternion()), t)
     p.offset = a.offset.lerp(b.offset, t)
     return p
@@ -261,30 +279,27 @@ def blend_pose(a, b, t):
 def stand_up(rig, kind):
     def at(t):
         u = smooth(t / 0.4)
-        a = sit_pose(0.0, kind)
-        b = base_stance(Pose(), 0.0)
-        p = blend_pose(a, b, u)
-        # push up through the chest: an extra forward lean mid-way
-        p.turn("Spine", rot(x=18 * math.sin(math.pi * u)))
-        h = sit_hold(kind).mix(kind.ready(), u)
-        return place_arms(rig, p, h, free_left=_free_left_arm(0.0) if kind.tube else None)
+        p = blend_pose(kneel_pose(0.0), base_stance(Pose(), 0.0), u)
+        # push up through the chest: a forward lean mid-way
+        p.turn("Spine", rot(x=16 * math.sin(math.pi * u)))
+        h = kind.kneeling().mix(kind.ready(), u)
+        return place_arms(rig, p, h, free_left=kind.free_left(0.0) if u > 0.5 else None)
     return at
 
 
 def fire(rig, kind):
     def at(t):
-        raise_ = smooth(t / 0.12) * (1.0 - smooth((t - 0.40) / 0.10))
+        up = smooth(t / 0.12) * (1.0 - smooth((t - 0.40) / 0.10))
         kick = pulse(t, FIRE_TIME, FIRE_TIME + 0.025, FIRE_TIME + 0.22)
-        p = base_stance(Pose(), 0.0)
+        p = base_stance(Pose(), 0.0, blade=12 + 20 * up)
         p.turn("Spine", rot(x=-3 * kick))
-        p.turn("Chest", rot(x=-6 * kick, z=-3 * kick * raise_))
-        p.turn("Neck", rot(x=6 * raise_))
-        p.turn("Head", rot(x=6 * raise_ - 4 * kick, z=-6 * raise_))
+        p.turn("Chest", rot(x=-6 * kick))
+        p.turn("Neck", rot(x=6 * up))
+        p.turn("Head", rot(x=5 * up - 4 * kick, z=-4 * up))
         p.offset = p.offset + Vector((0, 0.015 * kick, 0))
-        h = kind.ready().mix(kind.aimed(), raise_)
-        h = Hold(h.grip + Vector((0, 0.04 * kick, 0.01 * kick)), h.forward + Vector((0, 0, 0.16 * kick)), h.up,
-                 h.support, h.support_roll)
-        return place_arms(rig, p, h, free_left=_free_left_arm(0.0) if kind.tube else None)
+        h = kind.ready().mix(kind.aimed(), up).moved(grip=(0, 0.035 * kick, 0.01 * kick),
+                                                      forward=(0, 0, 0.16 * kick))
+        return place_arms(rig, p, h, free_left=kind.free_left(0.0))
     return at
 
 
@@ -298,10 +313,8 @@ def hit(rig, kind):
         p.turn("Head", rot(x=-18 * k, z=-10 * k))
         legs(p, 1, -6 * k, 14 * k, 0)
         p.offset = p.offset + Vector((0, 0.05 * k, -0.03 * k))
-        h = kind.ready()
-        h = Hold(h.grip + Vector((0, 0.05 * k, 0.04 * k)), h.forward + Vector((0, 0, 0.3 * k)), h.up,
-                 h.support, h.support_roll)
-        return place_arms(rig, p, h, free_left=_free_left_arm(-40 * k) if kind.tube else None)
+        h = kind.ready().moved(grip=(0, 0.05 * k, 0.04 * k), forward=(0, 0, 0.3 * k))
+        return place_arms(rig, p, h, free_left=kind.free_left(-40 * k))
     return at
 
 

@@ -71,8 +71,12 @@ def make(kind, seed, out):
     k = clips.Kind(kind)
     end = 0
     for name, length, make_clip, loop in clips.CLIPS:
+        clips.REACH.clear()
         anim.bake(r, name, length, make_clip(r, k), loop=loop)
         end = max(end, int(round(length * anim.FPS)))
+        if clips.REACH.get("clamped"):
+            core.log(stem, name, "hands short of the gun on", clips.REACH["clamped"], "frames, by up to",
+                     round(clips.REACH["worst"], 3), "m")
     anim.clear_pose(arm)
     bpy_scene = __import__("bpy").context.scene
     bpy_scene.frame_end = end

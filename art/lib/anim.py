@@ -107,7 +107,7 @@ def aim(direction, up=Vector((0, 0, 1))):
     return m.to_quaternion()
 
 
-def two_bone_ik(rig, pose, upper, lower, hand, target, hand_delta, pole):
+def two_bone_ik(rig, pose, upper, lower, hand, target, hand_delta, pole, reach=None):
     """Places upper/lower so that hand's head reaches target, elbow towards pole,
     and gives hand the absolute rotation hand_delta."""
     delta, heads, _ = rig.solve(pose)
@@ -116,7 +116,11 @@ def two_bone_ik(rig, pose, upper, lower, hand, target, hand_delta, pole):
     l2 = (rig.head(hand) - rig.head(lower)).length
     t = Vector(target)
     d = t - s
-    dist = max(1e-4, min(d.length, (l1 + l2) * 0.999))
+    if reach is not None and d.length > (l1 + l2) * 0.995:
+        reach["clamped"] = reach.get("clamped", 0) + 1
+        reach.setdefault("worst", 0.0)
+        reach["worst"] = max(reach["worst"], d.length - (l1 + l2))
+    dist = max(1e-4, min(d.length, (l1 + l2) * 0.995))
     dn = d.normalized()
     # elbow: law of cosines
     cos_a = (l1 * l1 + dist * dist - l2 * l2) / (2 * l1 * dist)

@@ -28,13 +28,13 @@ def skeleton(height=1.0, shoulders=1.0, hips_width=1.0):
         ("Neck", "Chest", (0, 0.01, 1.47 * h), (0, 0.0, 1.57 * h), True),
         ("Head", "Neck", (0, 0.0, 1.57 * h), (0, 0.0, 1.80 * h), True),
         ("Shoulder.L", "Chest", (0.04, 0.0, 1.42 * h), (0.17 * s, 0.01, 1.43 * h), True),
-        ("UpperArm.L", "Shoulder.L", (0.19 * s, 0.01, 1.42 * h), (0.29 * s, 0.02, 1.15 * h), True),
-        ("LowerArm.L", "UpperArm.L", (0.29 * s, 0.02, 1.15 * h), (0.36 * s, -0.01, 0.91 * h), True),
-        ("Hand.L", "LowerArm.L", (0.36 * s, -0.01, 0.91 * h), (0.385 * s, -0.02, 0.80 * h), True),
+        ("UpperArm.L", "Shoulder.L", (0.19 * s, 0.01, 1.42 * h), (0.28 * s, 0.025, 1.13 * h), True),
+        ("LowerArm.L", "UpperArm.L", (0.28 * s, 0.025, 1.13 * h), (0.345 * s, -0.01, 0.86 * h), True),
+        ("Hand.L", "LowerArm.L", (0.345 * s, -0.01, 0.86 * h), (0.37 * s, -0.02, 0.75 * h), True),
         ("Shoulder.R", "Chest", (-0.04, 0.0, 1.42 * h), (-0.17 * s, 0.01, 1.43 * h), True),
-        ("UpperArm.R", "Shoulder.R", (-0.19 * s, 0.01, 1.42 * h), (-0.29 * s, 0.02, 1.15 * h), True),
-        ("LowerArm.R", "UpperArm.R", (-0.29 * s, 0.02, 1.15 * h), (-0.36 * s, -0.01, 0.91 * h), True),
-        ("Hand.R", "LowerArm.R", (-0.36 * s, -0.01, 0.91 * h), (-0.385 * s, -0.02, 0.80 * h), True),
+        ("UpperArm.R", "Shoulder.R", (-0.19 * s, 0.01, 1.42 * h), (-0.28 * s, 0.025, 1.13 * h), True),
+        ("LowerArm.R", "UpperArm.R", (-0.28 * s, 0.025, 1.13 * h), (-0.345 * s, -0.01, 0.86 * h), True),
+        ("Hand.R", "LowerArm.R", (-0.345 * s, -0.01, 0.86 * h), (-0.37 * s, -0.02, 0.75 * h), True),
         ("Thigh.L", "Hips", (0.10 * w, 0.0, 0.93 * h), (0.11 * w, -0.01, 0.51 * h), True),
         ("Shin.L", "Thigh.L", (0.11 * w, -0.01, 0.51 * h), (0.115 * w, 0.02, 0.095 * h), True),
         ("Foot.L", "Shin.L", (0.115 * w, 0.02, 0.095 * h), (0.12 * w, -0.10, 0.03), True),
@@ -44,8 +44,8 @@ def skeleton(height=1.0, shoulders=1.0, hips_width=1.0):
         ("Foot.R", "Shin.R", (-0.115 * w, 0.02, 0.095 * h), (-0.12 * w, -0.10, 0.03), True),
         ("Toe.R", "Foot.R", (-0.12 * w, -0.10, 0.03), (-0.12 * w, -0.17, 0.03), True),
         # Sockets: where a gun's grip sits in each hand (palm centre).
-        ("Grip.R", "Hand.R", (-0.375 * s, -0.035, 0.85 * h), (-0.375 * s, -0.035, 0.85 * h + 0.08), False),
-        ("Grip.L", "Hand.L", (0.375 * s, -0.035, 0.85 * h), (0.375 * s, -0.035, 0.85 * h + 0.08), False),
+        ("Grip.R", "Hand.R", (-0.36 * s, -0.035, 0.80 * h), (-0.36 * s, -0.035, 0.80 * h + 0.08), False),
+        ("Grip.L", "Hand.L", (0.36 * s, -0.035, 0.80 * h), (0.36 * s, -0.035, 0.80 * h + 0.08), False),
     ]
 
 
@@ -182,7 +182,7 @@ class Builder:
                 tri = (row[k], row[k2], centre) if idx == n - 1 else (row[k2], row[k], centre)
                 f = bm.faces.new(tri)
                 f.material_index = mi
-                f.smooth = not flat
+                f.smooth = False  # a cap is a flat end: no shading smeared round its rim
                 for loop in f.loops:
                     q = loop.vert.co - centres[idx]
                     loop[self.uv].uv = (q.x * uv_scale + 0.5, q.y * uv_scale + 0.5)

@@ -19,14 +19,18 @@ import core  # noqa: E402
 
 TILE_W, TILE_H = 240, 360
 
-# kind, the gun it shows, the left-hand gun, and the frames: (clip, seconds, label)
+STANDARD = [("Idle", 0.0), ("Walk", 0.0), ("Walk", 0.25), ("Run", 0.15), ("Run", 0.45), ("Fire", 0.15),
+            ("Sit_Idle", 0.0), ("Stand_Up", 0.2), ("Hit", 0.08)]
+# each row: the kind, and per tile (clip, seconds, gun, left-hand gun)
 ROWS = [
-    ("Rifleman", "Gun_1", None),
-    ("Rocketeer", "Gun_0", None),
-    ("Gunner", "Gun_4", None),
+    ("Rifleman", [(c, t, "Gun_1", None) for c, t in STANDARD]),
+    ("Rocketeer", [(c, t, "Gun_0", None) for c, t in STANDARD]),
+    ("Gunner", [(c, t, "Gun_4" if c in ("Sit_Idle", "Stand_Up") else "Gun_7", None) for c, t in STANDARD]),
+    ("Rifleman", [("Fire", 0.15, "Gun_2", None), ("Idle", 0.0, "Gun_3", "Gun_3_Left"),
+                  ("Fire", 0.15, "Gun_3", "Gun_3_Left"), ("Fire", 0.15, "Gun_5", None),
+                  ("Walk", 0.5, "Gun_6", None), ("Fire", 0.15, "Gun_6", None), ("Fire", 0.15, "Gun_8", None),
+                  ("Sit_Idle", 0.5, "Gun_8", None), ("Run", 0.3, "Gun_2", None)]),
 ]
-SHOTS = [("Idle", 0.0), ("Walk", 0.0), ("Walk", 0.25), ("Run", 0.15), ("Run", 0.45), ("Fire", 0.15),
-         ("Sit_Idle", 0.0), ("Stand_Up", 0.2), ("Hit", 0.08)]
 
 
 def import_glb(path):
@@ -123,32 +127,38 @@ def main():
     core.reset()
     scene, cam = setup_scene()
     rows = []
-    for stem, gun, left in ROWS:
+    for stem, shots in ROWS:
         objs = import_glb(os.path.join(models, "characters", stem + ".glb"))
         arm = [o for o in objs if o.type == "ARMATURE"][0]
         arm.animation_data.action = None
         for t in arm.animation_data.nla_tracks:
             t.mute = True
+        for pb in arm.pose.bones:  # attach at the rest pose
+            pb.matrix_basis = Matrix.Identity(4)
         bpy.context.view_layer.update()
-        extra = []
-        gpath = os.path.join(models, "weapons", gun + ".glb")
-        if os.path.exists(gpath):
-            g = import_glb(gpath)
-            bpy.context.view_layer.update()
-            attach(g, arm, "Grip.R")
-            extra += g
+        guns = {}
+        for _c, _t, gun, left in shots:
+            for name, socket in ((gun, "Grip.R"), (left, "Grip.L")):
+                path = os.path.join(models, "weapons", str(name) + ".glb")
+                if name and (name, socket) not in guns and os.path.exists(path):
+                    g = import_glb(path)
+                    bpy.context.view_layer.update()
+                    attach(g, arm, socket)
+                    guns[(name, socket)] = g
         tiles = []
-        for clip, sec in SHOTS:
-            act = find_action(clip)
-            arm.animation_data.action = act
+        for clip, sec, gun, left in shots:
+            for key, g in guns.items():
+                show = key in ((gun, "Grip.R"), (left, "Grip.L"))
+                for o in g:
+                    o.hide_render = not show
+            arm.animation_data.action = find_action(clip)
             frame = sec * scene.render.fps
             scene.frame_set(int(frame), subframe=frame - int(frame))
-            yaw = 35 if clip not in ("Sit_Idle", "Stand_Up") else 30
-            z = 0.95 if clip not in ("Sit_Idle",) else 0.6
-            aim_camera(cam, (0, 0, z), 4.4, yaw, 8)
+            z = 0.95 if clip != "Sit_Idle" else 0.7
+            aim_camera(cam, (0, 0, z), 4.4, 35, 8)
             tiles.append(render_tile(scene))
         rows.append(numpy.concatenate(tiles, axis=1))
-        for o in objs + extra:
+        for o in objs + [o for g in guns.values() for o in g]:
             bpy.data.objects.remove(o, do_unlink=True)
     sheet = numpy.concatenate(rows, axis=0)
     out = os.path.join(core.docs_dir(), "characters.png")
