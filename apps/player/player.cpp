@@ -19,6 +19,7 @@
 #include "engine/services/haptics.h"
 #include "engine/services/system_browser_opener.h"
 #include "engine/ui/gui_system.h"
+#include "frame_pacer.h"
 #include "imgui_gui_backend.h"
 #include "rumble.h"
 #include "sdl_input.h"
@@ -145,6 +146,7 @@ void Player::drawFrameTimeOverlay() {
 int Player::play() {
     if (!loadScene()) return 1;
     engine::World& world = session_->world();
+    FramePacer pacer(window_->refreshRate());
     auto last = Clock::now();
     while (!session_->quitRequested()) {
         auto frameStart = Clock::now();
@@ -156,6 +158,7 @@ int Player::play() {
         audio_->update(world.system<engine::AudioSystem>().voices(), world.clock().unscaledTime);
         paintFrame();
         window_->swap();
+        pacer.afterSwap();
         frameTimes_.add(millisecondsSince(frameStart));
     }
     return 0;

@@ -28,6 +28,8 @@ public:
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
     void setVsync(bool on);
+    // The refresh rate of the display the window is on, in hertz; 0 when unknown.
+    double refreshRate() const;
     void toggleFullscreen();
 
     // Dear ImGui frame around the drawing: begin, then end and draw it.
