@@ -75,15 +75,15 @@ def enemy_rifle(seed, body_hz=160, bark_hz=900, snap=0.5, length=0.9, tail=0.45)
     return trim_silence(mix(dry, convolve(dry, air) * 0.2), floor_db=-55, keep=0.05)
 
 
-ENEMY_GUNS = [  # gun ids 1..8: (body Hz, bark Hz, crack, length s, tail s)
-    (150, 850, 0.5, 0.9, 0.45),   # assault rifle
-    (190, 1100, 0.6, 0.7, 0.35),  # carbine
-    (120, 700, 0.35, 1.1, 0.55),  # battle rifle, heavier
-    (230, 1400, 0.45, 0.6, 0.3),  # submachine gun
-    (260, 1600, 0.4, 0.5, 0.25),  # pistol
-    (100, 500, 0.3, 1.2, 0.6),    # shotgun: deep and wide
-    (170, 1000, 0.7, 1.0, 0.5),   # marksman rifle
-    (140, 800, 0.5, 0.9, 0.45),   # light machine gun
+ENEMY_GUNS = [  # gun ids 1..8, as art/weapons models them: (body Hz, bark Hz, crack, length s, tail s)
+    (150, 850, 0.5, 0.9, 0.45),   # 1 assault rifle
+    (120, 700, 0.45, 1.1, 0.55),  # 2 battle rifle, heavier
+    (230, 1400, 0.4, 0.6, 0.3),   # 3 submachine gun, folded stock
+    (90, 550, 0.5, 1.3, 0.65),    # 4 mounted gun on a tripod: the deepest
+    (100, 500, 0.3, 1.2, 0.6),    # 5 shotgun: deep and wide, little crack
+    (250, 1500, 0.4, 0.55, 0.28), # 6 submachine gun
+    (140, 800, 0.5, 0.9, 0.45),   # 7 light machine gun
+    (170, 1000, 0.75, 1.1, 0.55), # 8 sniper rifle: the sharpest crack
 ]
 
 
