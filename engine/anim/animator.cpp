@@ -46,7 +46,11 @@ void Animator::setController(AssetRef<AnimatorController> c) {
     sync();
 }
 
-void Animator::enter(const AnimatorState* state) {
+void Animator::enter(const AnimatorState* state, float fade) {
+    fadingFrom_ = fade > 0 ? state_ : nullptr;
+    fadingFromTime_ = time_;
+    fadeLength_ = fadingFrom_ ? fade : 0;
+    fadeTime_ = 0;
     state_ = state;
     time_ = 0;
     endReached_ = false;
@@ -83,7 +87,8 @@ std::string Animator::currentStateName() const {
 
 float Animator::normalizedTime() const {
     if (playing_ != controller.get() || !state_) return 0;
-    return state_->length > 0 ? float(time_ / state_->length) : 1.0f;
+    float length = lengthOf(*state_);
+    return length > 0 ? float(time_ / length) : 1.0f;
 }
 
 const AnimatorTransition* Animator::pickTriggerTransition() const {
@@ -107,11 +112,12 @@ void Animator::advance(float dt) {
     if (!state_) return;
     if (const AnimatorTransition* t = pickTriggerTransition()) {
         triggers_.erase(t->trigger);
-        enter(playing_->state(t->to));
+        enter(playing_->state(t->to), t->duration);
     }
     double from = time_;
     time_ += std::max(0.0f, dt);
     playTime(from, time_);
+    applyPose(dt);
 }
 
 // Fires the events of the current state between `from` (included) and `to`,
@@ -119,7 +125,7 @@ void Animator::advance(float dt) {
 void Animator::playTime(double from, double to) {
     for (int chain = 0; chain < kMaxChainPerStep && state_; ++chain) {
         const AnimatorState& s = *state_;
-        const double length = std::max(0.0f, s.length);
+        const double length = std::max(0.0f, lengthOf(s));
         if (s.loop) {
             if (length <= 0) return;
             long first = long(std::floor(from / length));
@@ -142,7 +148,7 @@ void Animator::playTime(double from, double to) {
         const AnimatorTransition* next = exitTransition();
         if (!next) return;
         double left = to - length;
-        enter(playing_->state(next->to));
+        enter(playing_->state(next->to), next->duration);
         time_ = left;
         from = 0;
         to = left;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/scene/component.h"
 
@@ -35,15 +36,23 @@ public:
     // its loops in the whole part (2.25 is a quarter into the third loop).
     float normalizedTime() const;
 
-    // One step of `dt` seconds: trigger transitions, time and its events, exit-time chains.
+    // One step of `dt` seconds: trigger transitions, time and its events,
+    // exit-time chains, then the pose of the clips onto the skeleton.
     void advance(float dt);
+    // How far the cross-fade into the current state has come: 0 just entered .. 1 done.
+    float fadeProgress() const;
 
     void onEnable() override;
     void onDisable() override;
 
 private:
     void sync();
-    void enter(const AnimatorState* state);
+    void enter(const AnimatorState* state, float fade = 0);
+    float lengthOf(const AnimatorState& s) const;
+    const AnimationClip* clipOf(const AnimatorState& s) const;
+    // Samples the current state's clip (blended with the old state's while
+    // fading) onto the Skeleton on this object; in animator_pose.cpp.
+    void applyPose(float dt);
     void playTime(double from, double to);
     // False when an event changed the state or controller; the step stops there.
     bool fire(const AnimationEvent& e);
@@ -58,6 +67,11 @@ private:
     unsigned long entries_ = 0;  // bumped on every state entry
     std::set<std::string, std::less<>> triggers_;
     std::set<std::string, std::less<>> reportedMissing_;
+    // The cross-fade: the state left, its time then, and the fade's clock.
+    const AnimatorState* fadingFrom_ = nullptr;
+    double fadingFromTime_ = 0;
+    float fadeLength_ = 0, fadeTime_ = 0;
+    std::vector<NodePose> pose_, fadingPose_;  // kept between frames, so posing allocates nothing
 };
 
 }  // namespace engine

@@ -26,6 +26,12 @@ struct AnimatorState {
     float length = 1;  // seconds
     bool loop = false;
     std::vector<AnimationEvent> events;
+    // The model clip it plays (empty: the clip named as the state, if any),
+    // at `speed` times its own pace; without a `length` in content the state
+    // lasts as long as the clip does at that speed.
+    std::string clip;
+    float speed = 1;
+    bool lengthFromClip = false;
 };
 
 struct AnimatorTransition {
@@ -35,6 +41,7 @@ struct AnimatorTransition {
     // A trigger transition whose target is the current state restarts it
     // only when this is set; otherwise it waits (and its trigger stays set).
     bool canTransitionToSelf = false;
+    float duration = 0.15f;  // cross-fade from the old state's pose, seconds; 0 cuts
 };
 
 struct AnimatorController : Asset {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/source_files.h"
+#include "engine/model/model.h"
 #include "engine/scene/resources.h"
 
 namespace engine::content {
@@ -122,6 +123,19 @@ std::shared_ptr<const Asset> AssetLibrary::load(const std::string& name) {
     if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
         fail(name + ".json", "", 0, "asset refers to itself through its references");
 
+    for (const char* extension : {".glb", ".gltf"}) {
+        std::filesystem::path model = root_ / (name + extension);
+        if (std::filesystem::exists(root_ / (name + ".json")) || !std::filesystem::is_regular_file(model)) continue;
+        std::shared_ptr<Model> m;
+        try {
+            m = loadModel(model, name);
+        } catch (const ModelError& e) {
+            fail(name + extension, "", 0, e.what());
+        }
+        kinds_[m.get()] = Model::kKind;
+        cache_[name] = m;
+        return m;
+    }
     auto file = readSource(root_, name + ".json");
     const json& doc = file->doc;
     if (!doc.is_object() || !doc.contains("kind") || !doc["kind"].is_string())

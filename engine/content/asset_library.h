@@ -1,7 +1,8 @@
 #pragma once
 // Assets by name. An asset is one file, content/<name>.json, whose "kind"
 // names the asset class ("Material", "Picture", ...); the rest of the file
-// is read by that kind's reader. Built-in assets (primitive meshes) need no file.
+// is read by that kind's reader. A model is content/<name>.glb (or .gltf).
+// Built-in assets (primitive meshes) need no file.
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -120,6 +120,10 @@ std::shared_ptr<Asset> readController(const AssetSource& s) {
             if (a.name.empty()) st.fail("name", "a state needs a name");
             a.length = st.number("length", 1);
             a.loop = st.flag("loop", false);
+            a.clip = st.text("clip");
+            a.speed = st.number("speed", 1);
+            a.lengthFromClip = !st.has("length");
+            if (a.speed < 0) st.fail("speed", "a clip plays forwards: speed 0 or above");
             const json& events = arrayAt(st, "events");
             for (size_t k = 0; k < events.size(); ++k)
                 a.events.push_back(inside(st, "/events/" + std::to_string(k), events[k], [](const AssetSource& ev) {
@@ -140,6 +144,8 @@ std::shared_ptr<Asset> readController(const AssetSource& s) {
             x.trigger = t.text("trigger");
             x.to = t.text("to");
             x.canTransitionToSelf = t.flag("canTransitionToSelf", false);
+            x.duration = t.number("duration", x.duration);
+            if (x.duration < 0) t.fail("duration", "a cross-fade lasts 0 seconds or more");
             return x;
         }));
     auto problems = c->problems();

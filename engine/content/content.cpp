@@ -6,6 +6,7 @@
 #include "engine/content/json_value.h"
 #include "engine/content/source_files.h"
 #include "engine/log/log.h"
+#include "engine/model/model.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
@@ -16,7 +17,8 @@ namespace engine::content {
 namespace {
 
 const std::set<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "parent", "template",
-                                           "position", "rotation", "scale", "components", "comment"};
+                                           "position", "rotation", "scale", "components", "comment",
+                                           "model", "bone"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields", "comment"};
 
 // Whether a component of registered type `candidate` can stand in a field of `wanted` component type.
@@ -66,6 +68,8 @@ public:
         }
         for (size_t i = 0; i < set_.objects.size(); ++i) buildObject(set_.objects[i], *built[i]);
         for (size_t i = 0; i < set_.objects.size(); ++i) setFields(set_.objects[i], *built[i], refs);
+        // After the fields: setFields finds components by their place in the file.
+        buildModels(built);
         return built;
     }
 
@@ -171,6 +175,7 @@ private:
             if (j.contains("template") && j["template"].get<bool>() && !isTemplate(set_.objects[byId_.at(parent)]))
                 fail({&e, "/template", "", "", lineOfKey(e, "template")}, "a template must be a root object or lie inside a template");
         }
+        checkModel(e);
         if (!j.contains("components")) return;
         const json& comps = j["components"];
         size_t searchFrom = objectStart(e);
@@ -208,6 +213,69 @@ private:
                     fail(fw, err.what());
                 }
             }
+        }
+    }
+
+    // "model" names a Model asset; "bone" a node of the model of the nearest ancestor that has one.
+    void checkModel(const ObjectEntry& e) {
+        const json& j = *e.j;
+        if (j.contains("model")) {
+            Where w{&e, "/model", "", "", lineOfKey(e, "model")};
+            if (!j["model"].is_string()) fail(w, "\"model\" must be a model's asset name, got " + describeJson(j["model"]));
+            modelOf(w, j["model"].get<std::string>());
+        }
+        if (!j.contains("bone")) return;
+        Where w{&e, "/bone", "", "", lineOfKey(e, "bone")};
+        if (!j["bone"].is_string()) fail(w, "\"bone\" must be a node name of the parent's model, got " + describeJson(j["bone"]));
+        std::string bone = j["bone"].get<std::string>();
+        const ObjectEntry* owner = modelOwner(e);
+        if (!owner) fail(w, "bone '" + bone + "': no parent of this object has a \"model\"");
+        auto model = modelOf(w, (*owner->j)["model"].get<std::string>());
+        if (model->node(bone) < 0) fail(w, "bone '" + bone + "': model '" + model->name() + "' has no node of that name");
+    }
+
+    // The nearest ancestor entry with a "model"; bounded, as cycles are reported elsewhere.
+    const ObjectEntry* modelOwner(const ObjectEntry& e) const {
+        const ObjectEntry* x = &e;
+        for (size_t steps = 0; steps++ <= set_.objects.size();) {
+            const json& j = *x->j;
+            if (!j.contains("parent") || !j["parent"].is_string()) return nullptr;
+            auto it = byId_.find(j["parent"].get<std::string>());
+            if (it == byId_.end()) return nullptr;
+            x = &set_.objects[it->second];
+            if (x->j->contains("model") && (*x->j)["model"].is_string()) return x;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<const Model> modelOf(const Where& w, const std::string& name) {
+        std::shared_ptr<const Asset> a;
+        try {
+            a = asset(name);
+        } catch (const ValueError& err) {
+            fail(w, err.what());
+        }
+        auto model = std::dynamic_pointer_cast<const Model>(a);
+        if (!model) fail(w, "asset '" + name + "' is a " + content_.assets().kindOf(*a) + ", not a Model");
+        return model;
+    }
+
+    // Each model's node tree under its object, then objects on bones moved onto them.
+    void buildModels(const std::vector<GameObject*>& built) {
+        std::map<const ObjectEntry*, std::vector<GameObject*>> nodes;
+        for (size_t i = 0; i < set_.objects.size(); ++i) {
+            const ObjectEntry& e = set_.objects[i];
+            if (!e.j->contains("model")) continue;
+            auto model = modelOf({&e, "/model", "", "", 0}, (*e.j)["model"].get<std::string>());
+            nodes[&e] = buildModel(*model, *built[i], built[i]->scene());
+        }
+        for (size_t i = 0; i < set_.objects.size(); ++i) {
+            const ObjectEntry& e = set_.objects[i];
+            if (!e.j->contains("bone")) continue;
+            const ObjectEntry* owner = modelOwner(e);
+            auto model = modelOf({&e, "/bone", "", "", 0}, (*owner->j)["model"].get<std::string>());
+            GameObject* bone = nodes[owner][size_t(model->node((*e.j)["bone"].get<std::string>()))];
+            built[i]->transform().setParent(&bone->transform(), false);
         }
     }
 

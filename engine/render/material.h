@@ -1,6 +1,7 @@
 #pragma once
 // Materials and pictures: the looks the player draws meshes, sky and
 // interface images with. Both are assets shared by name from content.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ public:
     std::string path;  // relative to the content folder; empty for a flat colour
     Color color = Color::white();
     int width = 0, height = 0;  // pixels when known, else 0
+    // Pixels that came inside a model file, RGBA rows from the top; empty for a file picture.
+    std::shared_ptr<const std::vector<unsigned char>> rgba;
+    bool srgb = true;  // colour (base, emissive) rather than data (normals, roughness)
+};
+
+enum class AlphaMode { Opaque, Mask, Blend };
+template <>
+struct EnumNames<AlphaMode> {
+    static std::vector<std::string> get() { return {"Opaque", "Mask", "Blend"}; }
 };
 
 enum class MaterialShader { Lit, Unlit, SkyGradient };
@@ -34,6 +44,15 @@ public:
     MaterialShader shader = MaterialShader::Lit;
     Color color = Color::white();
     AssetRef<Picture> picture;  // optional, tinted by color
+    // Models' materials (metallic-roughness).
+    AssetRef<Picture> normalMap;          // tangent space, +Y up the picture
+    AssetRef<Picture> metallicRoughness;  // roughness in green, metal in blue
+    float metallic = 0, roughness = 0.8f;
+    Color emissive = Color::black();      // added light, linear
+    AssetRef<Picture> emissiveMap;
+    AlphaMode alphaMode = AlphaMode::Opaque;
+    float alphaCutoff = 0.5f;             // Mask: below this alpha a pixel is not drawn
+    bool doubleSided = false;
 
     // Sky materials: a vertical gradient through the horizon.
     Color skyTop{0.25f, 0.45f, 0.8f, 1};

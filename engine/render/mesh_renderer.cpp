@@ -1,6 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
 #include "engine/scene/registry.h"
+#include "engine/scene/transform.h"
 
 namespace engine {
 
@@ -8,7 +9,25 @@ LONGSHOT_REGISTER_COMPONENT(MeshRenderer) {
     type.field("mesh", &MeshRenderer::mesh)
         .field("primitive", &MeshRenderer::primitive)
         .field("material", &MeshRenderer::material)
-        .field("color", &MeshRenderer::color);
+        .field("color", &MeshRenderer::color)
+        .field("materials", &MeshRenderer::materials)
+        .field("skin", &MeshRenderer::skin)
+        .field("bones", &MeshRenderer::bones)
+        .field("castShadows", &MeshRenderer::castShadows);
+}
+
+const Material* MeshRenderer::materialOf(int index) const {
+    if (index >= 0 && size_t(index) < materials.size() && materials[size_t(index)]) return materials[size_t(index)].get();
+    return material.get();
+}
+
+void MeshRenderer::jointMatrices(std::vector<Mat4>& out) const {
+    out.resize(bones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const Transform* bone = bones[i].get();
+        Mat4 world = bone ? worldMatrix(*bone) : Mat4::identity();
+        out[i] = skin && i < skin->inverseBind.size() ? world * skin->inverseBind[i] : world;
+    }
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::resolvedMesh() const { return mesh ? mesh : Mesh::primitive(primitive); }

@@ -1,0 +1,67 @@
+#include "engine/anim/animation_clip.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// The key pair around `time` and how far between them it lies.
+struct Span {
+    size_t first = 0, second = 0;
+    float t = 0;
+};
+
+Span spanAt(const std::vector<float>& times, float time, bool step) {
+    if (times.empty()) return {};
+    if (time <= times.front()) return {0, 0, 0};
+    if (time >= times.back()) return {times.size() - 1, times.size() - 1, 0};
+    size_t hi = size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+    size_t lo = hi - 1;
+    if (step) return {lo, lo, 0};
+    float gap = times[hi] - times[lo];
+    return {lo, hi, gap > 0 ? (time - times[lo]) / gap : 0};
+}
+
+Vec3 vec3At(const std::vector<float>& v, size_t key) { return {v[key * 3], v[key * 3 + 1], v[key * 3 + 2]}; }
+Quat quatAt(const std::vector<float>& v, size_t key) { return {v[key * 4], v[key * 4 + 1], v[key * 4 + 2], v[key * 4 + 3]}; }
+
+}  // namespace
+
+void AnimationClip::sample(float time, std::vector<NodePose>& poses) const {
+    time = std::clamp(time, 0.0f, length);
+    for (const AnimationChannel& c : channels) {
+        if (c.node < 0 || size_t(c.node) >= poses.size() || c.times.empty()) continue;
+        NodePose& p = poses[size_t(c.node)];
+        Span s = spanAt(c.times, time, c.step);
+        switch (c.path) {
+        case AnimationChannel::Path::Translation:
+            p.position = lerpUnclamped(vec3At(c.values, s.first), vec3At(c.values, s.second), s.t);
+            p.keyed |= NodePose::kPosition;
+            break;
+        case AnimationChannel::Path::Scale:
+            p.scale = lerpUnclamped(vec3At(c.values, s.first), vec3At(c.values, s.second), s.t);
+            p.keyed |= NodePose::kScale;
+            break;
+        case AnimationChannel::Path::Rotation:
+            p.rotation = lerp(quatAt(c.values, s.first), quatAt(c.values, s.second), s.t);
+            p.keyed |= NodePose::kRotation;
+            break;
+        }
+    }
+}
+
+NodePose blend(const NodePose& a, const NodePose& b, float t) {
+    NodePose out = a;
+    auto both = [&](NodePose::Part part) { return (a.keyed & part) && (b.keyed & part); };
+    if (both(NodePose::kPosition)) out.position = lerpUnclamped(a.position, b.position, t);
+    else if (b.keyed & NodePose::kPosition) out.position = b.position;
+    if (both(NodePose::kRotation)) out.rotation = lerp(a.rotation, b.rotation, t);
+    else if (b.keyed & NodePose::kRotation) out.rotation = b.rotation;
+    if (both(NodePose::kScale)) out.scale = lerpUnclamped(a.scale, b.scale, t);
+    else if (b.keyed & NodePose::kScale) out.scale = b.scale;
+    out.keyed = a.keyed | b.keyed;
+    return out;
+}
+
+}  // namespace engine
