@@ -17,17 +17,21 @@ std::vector<std::pair<std::string, ContentRule>>& rules() {
     return r;
 }
 
-// Every .json under `folder`, relative to the root, in name order.
-std::vector<std::string> jsonFiles(const std::filesystem::path& root, const std::string& folder) {
+// Every file with this extension under `folder`, relative to the root, in name order.
+std::vector<std::string> filesOf(const std::filesystem::path& root, const std::string& folder, const std::string& extension) {
     std::vector<std::string> out;
     std::error_code ec;
     if (!std::filesystem::is_directory(root / folder, ec)) return out;
     for (auto it = std::filesystem::recursive_directory_iterator(root / folder, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        if (!it->is_regular_file() || it->path().extension() != extension) continue;
         out.push_back(std::filesystem::relative(it->path(), root).generic_string());
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::vector<std::string> jsonFiles(const std::filesystem::path& root, const std::string& folder) {
+    return filesOf(root, folder, ".json");
 }
 
 bool isIncludedSomewhere(const std::string& file, const std::vector<std::string>& scenes) {
@@ -111,6 +115,15 @@ std::vector<Problem> validateFolder(const std::filesystem::path& root) {
                 out.push_back(e.problem());
             }
         }
+        // Models are assets by their file name too.
+        for (const char* extension : {".glb", ".gltf"})
+            for (auto& f : filesOf(root, folder, extension)) {
+                try {
+                    content->assets().load(f.substr(0, f.size() - std::string(extension).size()));
+                } catch (const LoadError& e) {
+                    out.push_back(e.problem());
+                }
+            }
     }
     return out;
 }
