@@ -15,7 +15,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/slider_tweens.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_system.h"
+#include "engine/ui/interface_system.h"
 
 using namespace engine;
 

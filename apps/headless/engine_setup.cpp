@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
-#include "engine/render/environment.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/particles.h"
 #include "engine/render/screen.h"
@@ -17,8 +17,8 @@
 #include "engine/services/haptics.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/button.h"
-#include "engine/ui/gui_system.h"
-#include "engine/ui/ui_system.h"
+#include "engine/ui/debug_gui_system.h"
+#include "engine/ui/interface_system.h"
 #include "engine/vcam/virtual_camera_brain.h"
 
 using namespace engine;

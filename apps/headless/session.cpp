@@ -21,9 +21,9 @@
 #include "engine/services/browser.h"
 #include "engine/services/haptics.h"
 #include "engine/ui/button.h"
-#include "engine/ui/gui_recorder.h"
-#include "engine/ui/gui_system.h"
-#include "engine/ui/ui_system.h"
+#include "engine/ui/debug_gui_recorder.h"
+#include "engine/ui/debug_gui_system.h"
+#include "engine/ui/interface_system.h"
 
 using namespace engine;
 using content::json;

@@ -1,7 +1,7 @@
 #pragma once
 // The immediate-mode debug GUI on Dear ImGui: every widget of a pass is placed
 // at its pixel rect in one transparent full-screen window.
-#include "engine/ui/gui_backend.h"
+#include "engine/ui/debug_gui_backend.h"
 
 class ImGuiGuiBackend : public engine::GuiBackend {
 public:

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "camera_view.h"
-#include "engine/ui/button.h"  // ui_system.h holds a Ref<Button>
-#include "engine/ui/ui_system.h"
+#include "engine/ui/button.h"  // interface_system.h holds a Ref<Button>
+#include "engine/ui/interface_system.h"
 
 struct ImDrawList;
 struct ImFont;

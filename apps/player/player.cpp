@@ -18,7 +18,7 @@
 #include "engine/services/browser.h"
 #include "engine/services/haptics.h"
 #include "engine/services/system_browser_opener.h"
-#include "engine/ui/gui_system.h"
+#include "engine/ui/debug_gui_system.h"
 #include "frame_pacer.h"
 #include "imgui_gui_backend.h"
 #include "rumble.h"

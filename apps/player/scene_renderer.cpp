@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/physics/physics_world.h"
-#include "engine/render/environment.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"

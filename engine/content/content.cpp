@@ -4,10 +4,10 @@
 #include <set>
 
 #include "engine/content/json_value.h"
+#include "engine/content/layers_file.h"
 #include "engine/content/source_files.h"
 #include "engine/log/log.h"
 #include "engine/model/model.h"
-#include "engine/physics/physics_world.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -400,8 +400,8 @@ private:
 
 Content::Content(std::filesystem::path root) : root_(root), assets_(root) {}
 
-const LayerNames& Content::layers() {
-    if (!layers_) layers_ = std::make_unique<LayerNames>(LayerNames::read(root_));
+const Layers& Content::layers() {
+    if (!layers_) layers_ = std::make_unique<Layers>(readLayersFile(root_));
     return *layers_;
 }
 
@@ -438,8 +438,7 @@ std::vector<GameObject*> Content::buildTemplates(World& world, const std::string
 
 void Content::install(World& world) {
     try {
-        auto& names = world.system<PhysicsWorld>().layers();
-        for (int i = 0; i < kLayerCount; ++i) names.setName(i, layers().name(i));
+        world.scene().layers() = layers();
     } catch (const std::exception& e) {
         log::error("layer names not loaded: {}", e.what());
     }

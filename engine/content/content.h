@@ -15,8 +15,8 @@
 #include <map>
 
 #include "engine/content/asset_library.h"
-#include "engine/content/layers.h"
 #include "engine/content/problem.h"
+#include "engine/scene/layers.h"
 
 namespace engine {
 class World;
@@ -51,7 +51,8 @@ public:
     void install(World& world);
 
     AssetLibrary& assets() { return assets_; }
-    const LayerNames& layers();
+    // The layer and tag names of layers.json; install() hands them to the scene.
+    const Layers& layers();
 
     // The id an object was loaded with, or "" for objects made since.
     std::string idOf(const GameObject& o) const;
@@ -62,7 +63,7 @@ private:
     friend class Builder;
     std::filesystem::path root_;
     AssetLibrary assets_;
-    std::unique_ptr<LayerNames> layers_;
+    std::unique_ptr<Layers> layers_;
     struct LoadedId {
         std::weak_ptr<GameObject> object;
         std::string id;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/math/vec.h"
-#include "engine/physics/layers.h"
 #include "engine/physics/ray_hit.h"
 #include "engine/render/ray.h"
 #include "engine/scene/collision.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/system.h"
 
 class btDiscreteDynamicsWorld;
@@ -42,8 +42,6 @@ public:
     int order() const override { return order::kPhysics; }
     void fixedStep(World& world, float dt) override;
 
-    Layers& layers() { return layers_; }
-    const Layers& layers() const { return layers_; }
     Vec3 gravity() const;
     void setGravity(Vec3 g);
 
@@ -83,7 +81,6 @@ private:
     void deliver(Collider& self, Collider& other, std::vector<ContactPoint> contacts);
 
     World& world_;
-    Layers layers_;
     std::unique_ptr<Impl> impl_;
 };
 

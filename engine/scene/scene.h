@@ -10,6 +10,7 @@
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/layers.h"
 
 namespace engine {
 
@@ -24,6 +25,9 @@ public:
     ~Scene();
 
     World& world() const { return world_; }
+    // The layer and tag names; they outlive scene loads.
+    Layers& layers() { return layers_; }
+    const Layers& layers() const { return layers_; }
 
     // A new live object, active, at the origin (under parent when given).
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -110,6 +114,7 @@ private:
     GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const;
 
     World& world_;
+    Layers layers_;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::shared_ptr<GameObject>> templates_;
     std::vector<std::weak_ptr<Component>> startQueue_;

@@ -8,7 +8,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_parts.h"
+#include "engine/ui/interface_parts.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/log/log.h"
-#include "engine/render/environment.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/light.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"

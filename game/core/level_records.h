@@ -2,7 +2,7 @@
 // The level data the scene fills in: a level record per level index, holding
 // its targets (kinds of enemy) with one wait record per path root.
 #include "engine/math/color.h"
-#include "engine/render/environment.h"
+#include "engine/render/render_settings.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/record.h"
 #include "engine/scene/ref.h"

@@ -1,7 +1,7 @@
 #include "game/effects/gui_camera_script.h"
 
 #include "engine/scene/registry.h"
-#include "engine/ui/gui.h"
+#include "engine/ui/debug_gui.h"
 #include "game/effects/camera_script.h"
 
 LONGSHOT_REGISTER_COMPONENT(GUICameraScript) { type.field("CS", &GUICameraScript::CS); }

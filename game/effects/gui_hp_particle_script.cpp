@@ -1,7 +1,7 @@
 #include "game/effects/gui_hp_particle_script.h"
 
 #include "engine/scene/registry.h"
-#include "engine/ui/gui.h"
+#include "engine/ui/debug_gui.h"
 #include "game/effects/hp_particle_script.h"
 #include "game/effects/player_collision_script.h"
 #include "game/effects/required.h"

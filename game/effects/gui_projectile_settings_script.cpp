@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/registry.h"
-#include "engine/ui/gui.h"
+#include "engine/ui/debug_gui.h"
 #include "game/effects/projectile_script.h"
 #include "game/effects/projectile_shooter_script.h"
 #include "game/effects/required.h"

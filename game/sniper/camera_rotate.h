@@ -1,4 +1,9 @@
 #pragma once
+// CameraRotate (bound by that name in content) is the sniper controller, not a
+// mouse-look (that is RotateCamera, rotate_camera.h). camera_rotate.cpp holds
+// the aim, zoom, shot, reload and final bullet; win_sequence.cpp the win
+// sequence that follows (spin bar, win screen, its ad buttons).
+//
 // The sniper controller: aim marks of the unzoomed view, the scope camera's
 // zoom, and the shot fired when the finger lifts with the scope open, resolved
 // by the tag of what the ray hits. Also holds the magazine and its reload, and

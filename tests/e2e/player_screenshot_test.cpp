@@ -22,7 +22,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
-#include "engine/render/environment.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"

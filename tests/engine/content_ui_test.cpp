@@ -14,7 +14,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/ui_system.h"
+#include "engine/ui/interface_system.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include "engine/math/scalar.h"
 #include "engine/render/camera.h"
-#include "engine/render/environment.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/matrix.h"
 #include "engine/render/mesh.h"

@@ -9,9 +9,9 @@
 #include "engine/render/screen.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
-#include "engine/ui/gui.h"
-#include "engine/ui/gui_recorder.h"
-#include "engine/ui/gui_system.h"
+#include "engine/ui/debug_gui.h"
+#include "engine/ui/debug_gui_recorder.h"
+#include "engine/ui/debug_gui_system.h"
 
 using namespace engine;
 

@@ -15,7 +15,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/ui_system.h"
+#include "engine/ui/interface_system.h"
 
 using namespace engine;
 

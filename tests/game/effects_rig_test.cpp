@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/render/screen.h"
-#include "engine/ui/gui_recorder.h"
-#include "engine/ui/gui_system.h"
+#include "engine/ui/debug_gui_recorder.h"
+#include "engine/ui/debug_gui_system.h"
 #include "game/effects/camera_script.h"
 #include "game/effects/decal_destroyer.h"
 #include "game/effects/destroy_after.h"

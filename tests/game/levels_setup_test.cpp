@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/render/environment.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"

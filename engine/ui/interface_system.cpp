@@ -1,4 +1,4 @@
-#include "engine/ui/ui_system.h"
+#include "engine/ui/interface_system.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,7 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_parts.h"
+#include "engine/ui/interface_parts.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/ui_parts.h"
+#include "engine/ui/interface_parts.h"
 
 #include <cstdint>
 #include <typeinfo>

@@ -1,10 +1,10 @@
-#include "engine/ui/gui.h"
+#include "engine/ui/debug_gui.h"
 
 #include <algorithm>
 
 #include "engine/render/screen.h"
 #include "engine/scene/world.h"
-#include "engine/ui/gui_backend.h"
+#include "engine/ui/debug_gui_backend.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,6 @@
-#include "engine/physics/layers.h"
+#include "engine/scene/layers.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -37,6 +38,10 @@ int Layers::mask(std::initializer_list<std::string_view> names) const {
         m |= 1u << unsigned(l);
     }
     return int(m);
+}
+
+bool Layers::knownTag(std::string_view tag) const {
+    return tags_.empty() || tag == "Untagged" || std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/render/environment.h"
+#include "engine/render/render_settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/ui/gui_recorder.h"
+#include "engine/ui/debug_gui_recorder.h"
 
 #include <algorithm>
 

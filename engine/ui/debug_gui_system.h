@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/scene/system.h"
-#include "engine/ui/gui_backend.h"
+#include "engine/ui/debug_gui_backend.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/ui/gui_system.h"
+#include "engine/ui/debug_gui_system.h"
 
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
-#include "engine/ui/gui_recorder.h"
+#include "engine/ui/debug_gui_recorder.h"
 
 namespace engine {
 

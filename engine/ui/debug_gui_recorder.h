@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/math/vec.h"
-#include "engine/ui/gui_backend.h"
+#include "engine/ui/debug_gui_backend.h"
 
 namespace engine {
 
