@@ -71,18 +71,53 @@ Button* UiSystem::buttonAt(Vec2 p) const {
     return nullptr;
 }
 
+Slider* UiSystem::sliderAt(Vec2 p, ElementRect* rect) const {
+    auto layers = layout();
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        if (layer->canvas->renderMode != CanvasRenderMode::ScreenSpace) continue;
+        for (auto e = layer->elements.rbegin(); e != layer->elements.rend(); ++e) {
+            if (!e->rect.contains(p)) continue;
+            if (e->button && e->button->canClick()) return nullptr;  // a control above the bar takes it
+            if (e->slider && e->slider->interactable) {
+                if (rect) *rect = e->rect;
+                return e->slider;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void UiSystem::afterUpdate(World& world, float) {
     Input* input = world.findSystem<Input>();
     if (!input) return;
     if (input->pointerPressed()) pointerPressed(input->pointerPosition());
+    else if (input->pointerHeld() && dragged_) pointerDragged(input->pointerPosition());
     if (input->pointerReleased()) pointerReleased(input->pointerPosition());
 }
 
-void UiSystem::pointerPressed(Vec2 p) { pressed_ = buttonAt(p); }
+void UiSystem::pointerPressed(Vec2 p) {
+    pressed_ = buttonAt(p);
+    dragged_ = pressed_ ? nullptr : sliderAt(p, nullptr);
+    pointerDragged(p);
+}
+
+void UiSystem::pointerDragged(Vec2 p) {
+    Slider* slider = dragged_.get();
+    if (!slider || !slider->gameObject().activeInTree()) return;
+    // The bar's place now: it may have moved since the press.
+    for (const auto& layer : layout())
+        for (const auto& e : layer.elements)
+            if (e.slider == slider) {
+                Rect r = e.rect.bounds();
+                if (r.width > 0) slider->setNormalizedValue((p.x - r.x) / r.width);
+                return;
+            }
+}
 
 void UiSystem::pointerReleased(Vec2 p) {
     Button* down = pressed_.get();
     pressed_ = nullptr;
+    dragged_ = nullptr;
     if (down && buttonAt(p) == down) down->click();
 }
 

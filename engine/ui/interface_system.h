@@ -3,7 +3,7 @@
 // to draw, and pointer hit testing for buttons.
 //
 // A button is clicked when the primary pointer is pressed and released inside
-// it: the topmost active, enabled, interactable button under the pointer gets
+// it, and an interactable slider follows the pointer while it is held: the topmost active, enabled, interactable button under the pointer gets
 // it. Topmost means the canvas with the highest sort order, and within a
 // canvas the element drawn last (children over parents, later siblings over
 // earlier ones). Only screen-space canvases take the pointer. The interface
@@ -63,7 +63,10 @@ public:
 
     int order() const override { return kOrder; }
     void afterUpdate(World&, float) override;
-    void sceneUnloading(World&) override { pressed_ = nullptr; }
+    void sceneUnloading(World&) override {
+        pressed_ = nullptr;
+        dragged_ = nullptr;
+    }
 
     // Every active canvas with its active elements, lowest sort order first
     // (canvases of equal order in scene order).
@@ -74,8 +77,13 @@ public:
     Button* buttonAt(Vec2 screenPoint) const;
     // Pointer events, as the input feeds them each frame; the player or a
     // test may also call them directly.
+    // A press on an interactable slider (with no control above it) drags it
+    // until the release: its value follows the pointer across the bar.
     void pointerPressed(Vec2 screenPoint);
+    void pointerDragged(Vec2 screenPoint);
     void pointerReleased(Vec2 screenPoint);
+    // The interactable slider a press at this point would drag; null when none.
+    Slider* sliderAt(Vec2 screenPoint, ElementRect* rect) const;
     // The button held down by the pointer, if any.
     Button* pressedButton() const;
 
@@ -88,6 +96,7 @@ public:
 private:
     World& world_;
     Ref<Button> pressed_;
+    Ref<Slider> dragged_;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -34,6 +36,13 @@ float Slider::normalizedValue() const {
     return std::clamp((value_ - min_) / (max_ - min_), 0.0f, 1.0f);
 }
 
+// The interface system reads the pointer for the slider, as it does for buttons.
+void Slider::onEnable() {
+    if (interactable) world().system<UiSystem>();
+}
+
+void Slider::setNormalizedValue(float share) { setValue(min_ + std::clamp(share, 0.0f, 1.0f) * (max_ - min_)); }
+
 // The range is registered before the value: copies and loads set fields in
 // registered order, so a value from data is clamped into the range from data.
 LONGSHOT_REGISTER_COMPONENT(Slider) {
@@ -41,6 +50,7 @@ LONGSHOT_REGISTER_COMPONENT(Slider) {
         .property("maxValue", &Slider::maxValue, &Slider::setMaxValue)
         .property("wholeNumbers", &Slider::wholeNumbers, &Slider::setWholeNumbers)
         .property("value", &Slider::value, &Slider::setValue)
+        .field("interactable", &Slider::interactable)
         .field("backgroundColor", &Slider::backgroundColor)
         .field("fillColor", &Slider::fillColor);
 }

@@ -3,7 +3,8 @@
 // filled from the left by the value's share of the range. Every way of setting
 // the value clamps it (a value set above the maximum becomes the maximum), and
 // with `wholeNumbers` rounds it to the nearest whole number, halves to even.
-// Changing the range clamps the value into the new range.
+// Changing the range clamps the value into the new range. An interactable
+// bar is a slider the player drags: the value follows the pointer across it.
 #include "engine/math/color.h"
 #include "engine/scene/component.h"
 
@@ -23,6 +24,12 @@ public:
     // The value's share of the range, 0 to 1 (0 for an empty range).
     float normalizedValue() const;
 
+    // Sets the value at this share of the range (0 the minimum, 1 the maximum), clamped.
+    void setNormalizedValue(float share);
+
+    bool interactable = false;  // the pointer drags it; value bars are not
+
+    void onEnable() override;
     Color backgroundColor{0.2f, 0.2f, 0.2f, 1};
     Color fillColor = Color::white();
 

@@ -347,6 +347,38 @@ TEST_F(UiTest, PointerReleaseClicksAfterTheFrameTicksAndStaysVisibleToTheGame) {
     EXPECT_EQ(world.system<UiSystem>().tintOf(open), open.disabledColor);
 }
 
+TEST_F(UiTest, AHeldPointerDragsAnInteractableSliderAndLeavesValueBarsAlone) {
+    GameObject& root = canvas("Canvas");
+    // 600 reference pixels wide: 400 on screen, from x 440 to 840.
+    GameObject& bar = element("volume", root, {600, 60});
+    bar.setActive(false);
+    Slider& volume = bar.addComponent<Slider>();
+    volume.interactable = true;
+    volume.setMaxValue(2);
+    bar.setActive(true);
+    Slider& health = element("health", root, {600, 60}, {0, 300}).addComponent<Slider>();
+    Input& input = world.system<Input>();
+    world.step(0.02f);
+
+    input.mouseDown({540, 360});  // a quarter along
+    world.step(0.02f);
+    EXPECT_FLOAT_EQ(volume.value(), 0.5f);
+    input.mouseMove({1000, 360});  // past the end: clamped
+    world.step(0.02f);
+    EXPECT_FLOAT_EQ(volume.value(), 2);
+    input.mouseUp({1000, 360});
+    world.step(0.02f);
+    input.mouseMove({640, 360});  // released: no longer dragged
+    world.step(0.02f);
+    EXPECT_FLOAT_EQ(volume.value(), 2);
+
+    input.mouseDown({540, 560});  // a value bar does not follow the pointer
+    world.step(0.02f);
+    input.mouseUp({540, 560});
+    world.step(0.02f);
+    EXPECT_FLOAT_EQ(health.value(), 0);
+}
+
 TEST_F(UiTest, GridPlacesItsChildrenWhileEnabledAndThenLetsGo) {
     GameObject& root = canvas("Canvas");
     GameObject& footer = element("footer", root, {400, 200});
