@@ -7,7 +7,7 @@
 #include "game/core/game_manager.h"
 
 LONGSHOT_REGISTER_COMPONENT(ButtonMovement) {
-    type.op("OnMoveAxis", &ButtonMovement::OnMoveAxis);
+    type.field("Move_At_Level_Start", &ButtonMovement::Move_At_Level_Start).op("OnMoveAxis", &ButtonMovement::OnMoveAxis);
 }
 
 namespace {
@@ -21,6 +21,10 @@ engine::Tween legY(engine::Transform& t, float y) {
     return engine::Tweens::moveLocalY(t, y, kLegTime).ease(engine::Ease::Linear);
 }
 }  // namespace
+
+void ButtonMovement::onLevelStart() {
+    if (Move_At_Level_Start) OnMoveAxis();
+}
 
 // The tweens live on this object, so the chain ends silently with it.
 void ButtonMovement::OnMoveAxis() {

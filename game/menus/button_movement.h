@@ -6,6 +6,11 @@
 
 class ButtonMovement : public engine::Component {
 public:
+    // Set in the scene to start the loop at level start; otherwise the loop
+    // waits for a binding to call OnMoveAxis the first time.
+    bool Move_At_Level_Start = false;
+
+    void onLevelStart() override;
     // One cycle of the loop; the cycle schedules the next one itself.
     void OnMoveAxis();
 };

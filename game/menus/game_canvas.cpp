@@ -101,6 +101,9 @@ LONGSHOT_REGISTER_COMPONENT(Game_Canvas) {
         .field("Fire_Rate_Pistol_max_Value", &Game_Canvas::Fire_Rate_Pistol_max_Value)
         .field("Magazine_Pistol_max_Value", &Game_Canvas::Magazine_Pistol_max_Value)
         .field("Privacy_Policy_Host", &Game_Canvas::Privacy_Policy_Host)
+        .field("Upgrade_Price_Text", &Game_Canvas::Upgrade_Price_Text)
+        .field("Upgrade_Gun_Price_Text", &Game_Canvas::Upgrade_Gun_Price_Text)
+        .field("Refused_Sound", &Game_Canvas::Refused_Sound)
         .op("GLG", &Game_Canvas::GLG)
         .op("Footer_Movement", &Game_Canvas::Footer_Movement)
         .op("Privacy_Policy", &Game_Canvas::Privacy_Policy)
@@ -234,6 +237,20 @@ void Game_Canvas::onLevelStart() {
     Coin_Text->text = std::to_string(gm.Total_Coin);
     Upgrade_Coin = keys::read(keys::Upgrade_Coin, Upgrade_Coin);
     Upgrade_Gun_Coin = keys::read(keys::Upgrade_Gun_Coin, Upgrade_Gun_Coin);
+    showPrices();
+}
+
+void Game_Canvas::onTick() {
+    if (reloadCountdown < 0 || reloadCountdown-- > 0) return;
+    world().loadScene("SampleScene");
+}
+
+// The tick that counts down to 0 may run in the very frame of the request, so
+// one more tick makes sure a frame is drawn with the indicator up; the
+// indicator also takes the taps of that frame.
+void Game_Canvas::reloadGameScene() {
+    show(Loading_Screen);
+    if (reloadCountdown < 0) reloadCountdown = 1;
 }
 
 // Shows the state `value` names (0 on, 1 off; anything else changes nothing).

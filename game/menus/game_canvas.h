@@ -10,6 +10,7 @@
 #include "engine/scene/ref.h"
 
 namespace engine {
+class AudioSource;
 class GridLayoutGroup;
 class Slider;
 class Text;
@@ -117,7 +118,15 @@ public:
     // The game's web host; the privacy policy is always opened over https.
     std::string Privacy_Policy_Host = "longshot.example.com";
 
+    // What the shop shows besides the bars: each upgrade's price beside its
+    // button, and a refused purchase (the coin label shakes and flashes, with
+    // this sound). A scene without them shows no price and no refusal.
+    Ref<Text> Upgrade_Price_Text;
+    Ref<Text> Upgrade_Gun_Price_Text;
+    Ref<engine::AudioSource> Refused_Sound;
+
     void onLevelStart() override;
+    void onTick() override;
 
     // Main screen, settings and the way into the play area.
     void GLG();
@@ -168,4 +177,11 @@ private:
     static const Switch& musicSwitch();
     void showSwitch(const Switch& s, int value, bool hideOthers);
     void toggle(const Switch& s);
+
+    void showPrices();
+    void refusePurchase();
+    // Shows the loading indicator and reloads the game scene once a frame has
+    // been drawn with it.
+    void reloadGameScene();
+    int reloadCountdown = -1;  // frame ticks until the reload; -1: none asked
 };

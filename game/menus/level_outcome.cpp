@@ -20,8 +20,6 @@ namespace {
 
 GameManager& manager() { return *GameManager::Instance; }
 
-const char* const kGameScene = "SampleScene";
-
 // A multiplier of 0 (the bar never swung) pays nothing.
 int quotient(int total, int multiplier) { return multiplier == 0 ? 0 : total / multiplier; }
 
@@ -54,7 +52,7 @@ void Game_Canvas::Level_Complete() {
         addCoins(quotient(sniper.Total_Reward, sniper.Spin_Count), *Coin_Text);
     }
     keys::write(keys::Next_Level, keys::read(keys::Next_Level) + 1);
-    world().loadScene(kGameScene);
+    reloadGameScene();
 }
 
 void Game_Canvas::Win_Ad_Rewarded() {
@@ -66,7 +64,7 @@ void Game_Canvas::Win_Ad_Rewarded() {
 
 // Nothing is stored: the same level record is built again.
 void Game_Canvas::Mission_Failed_No_Thanks() {
-    world().loadScene(kGameScene);
+    reloadGameScene();
     manager().Sound_Play();
 }
 

@@ -2,8 +2,11 @@
 // values on the bars, and one purchase per screen that raises all its bars.
 #include <string>
 
+#include "engine/audio/audio_source.h"
+
 #include "engine/log/log.h"
 #include "engine/math/scalar.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
@@ -22,6 +25,11 @@ constexpr float kAimStep = 10;
 constexpr float kDamageStep = 20;
 constexpr float kFireRateStep = 10;
 constexpr float kMagazineStep = 30;
+
+// A refused purchase: the coin label shakes sideways in red for a moment.
+constexpr float kRefusedShakeSeconds = 0.4f;
+constexpr float kRefusedShakePixels = 14;
+const engine::Color kRefusedColor{0.95f, 0.25f, 0.2f, 1};
 
 // One bar with its labels, as a screen shows it.
 struct BarView {
@@ -86,9 +94,30 @@ void Game_Canvas::update_data(int index) {
     fill({*Aim_Value_Bar, *Aim_Value_Text, *Aim_Max_Text}, Aim_max_Value.at(k), keys::read(keys::Player_Aim[index]));
 }
 
+void Game_Canvas::showPrices() {
+    if (Upgrade_Price_Text) Upgrade_Price_Text->text = std::to_string(Upgrade_Coin);
+    if (Upgrade_Gun_Price_Text) Upgrade_Gun_Price_Text->text = std::to_string(Upgrade_Gun_Coin);
+}
+
+// A shake still running is finished first, so the label always comes back to
+// its own place and colour.
+void Game_Canvas::refusePurchase() {
+    engine::Transform& label = Coin_Text->transform();
+    engine::Tweens::killAll(label, true);
+    const engine::Color colour = Coin_Text->color;
+    Coin_Text->color = kRefusedColor;
+    Ref<Text> text = Coin_Text;
+    engine::Tweens::shakePosition(label, kRefusedShakeSeconds, engine::Vec3{kRefusedShakePixels, 0, 0}, 20, 0)
+        .onComplete([text, colour] {
+            if (text) text->color = colour;
+        });
+    if (Refused_Sound && keys::isOn(keys::Sound)) Refused_Sound->play();
+}
+
 void Game_Canvas::Upgrade_Button() {
     manager().Sound_Play();
-    if (!pay(Upgrade_Coin, keys::Upgrade_Coin, *Coin_Text)) return;
+    if (!pay(Upgrade_Coin, keys::Upgrade_Coin, *Coin_Text)) return refusePurchase();
+    showPrices();
     keys::write(keys::Player_Health[Current_Agent],
                 raise({*Health_Value_Bar, *Health_Value_Text, *Health_Max_Text}, kHealthStep));
     keys::write(keys::Player_Hiding[Current_Agent],
@@ -139,7 +168,8 @@ void Game_Canvas::Update_Pistol_Gun_data(int P) {
 // would hand one gun's upgrade to another, or overwrite what it had bought.
 void Game_Canvas::Upgrade_Gun_Button() {
     manager().Sound_Play();
-    if (!pay(Upgrade_Gun_Coin, keys::Upgrade_Gun_Coin, *Coin_Text)) return;
+    if (!pay(Upgrade_Gun_Coin, keys::Upgrade_Gun_Coin, *Coin_Text)) return refusePurchase();
+    showPrices();
     const bool pistol = gunListOnScreen == GunList::Pistol;
     const int gun = pistol ? Current_Pistol_Gun : Current_Sniper_Gun;
     auto store = [&](const keys::IndexedFloatKey& pistolKey, const keys::IndexedFloatKey& sniperKey, float value) {

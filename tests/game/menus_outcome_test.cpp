@@ -37,7 +37,10 @@ TEST(LevelComplete, PaysTheBaseRewardAdvancesBothCountersAndReloads) {
     EXPECT_EQ(keys::read(keys::Set_Level), 3);
     EXPECT_EQ(keys::read(keys::Next_Level), 6);
     EXPECT_EQ(s.gm->Level_Text->text, "Level=4");
-    EXPECT_TRUE(s.loads.empty());  // after the frame
+    // The loading indicator is up for a whole frame before the scene goes.
+    EXPECT_TRUE(s.shown(s.canvas->Loading_Screen));
+    s.step();
+    EXPECT_TRUE(s.loads.empty());
     s.step();
     EXPECT_EQ(s.loads, std::vector<std::string>{"SampleScene"});
 }
@@ -81,6 +84,8 @@ TEST(MissionFailed, DecliningReloadsWithoutStoringAnything) {
     s.takeSounds();
     s.canvas->Mission_Failed_No_Thanks();
     EXPECT_EQ(s.takeClicks(), 1);
+    EXPECT_TRUE(s.shown(s.canvas->Loading_Screen));
+    s.step();
     s.step();
     EXPECT_EQ(s.loads, std::vector<std::string>{"SampleScene"});
     auto after = s.world.system<engine::Preferences>().entries();

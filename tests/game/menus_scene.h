@@ -40,7 +40,7 @@ public:
             return engine::Ref<engine::Slider>(&obj(name)->addComponent<engine::Slider>());
         };
         Game_Canvas& c = *canvas;
-        c.Loading_Screen = obj("Loading_Screen");
+        c.Loading_Screen = hidden("Loading_Screen");
         c.Gun_Screen = hidden("Gun_Screen");
         c.Main_Screen_BG = hidden("Main_Screen_BG");
         c.Setting_Page = hidden("Setting_Page");
@@ -56,6 +56,9 @@ public:
                  {&Game_Canvas::Music_BT_On, "Music_BT_On"},   {&Game_Canvas::Music_BT_Off, "Music_BT_Off"},
                  {&Game_Canvas::Music_On_Text, "Music_On_Text"}, {&Game_Canvas::Music_Off_Text, "Music_Off_Text"}})
             c.*field = obj(name);
+        c.Upgrade_Price_Text = text("Upgrade_Price");
+        c.Upgrade_Gun_Price_Text = text("Upgrade_Gun_Price");
+        c.Refused_Sound = &source("Refused", gm->BG_Sound.get());
         c.Pistol_Text = obj("Pistol_Text");
         c.Sniper_Text = obj("Sniper_Text");
         c.Header_Footer = hidden("Header_Footer");

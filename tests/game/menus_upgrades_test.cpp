@@ -23,6 +23,8 @@ TEST(AgentUpgrade, PaysRaisesThePriceAndStoresEveryBarThenAGunUpgradeIsRefused) 
     EXPECT_EQ(keys::read(keys::Upgrade_Coin), 6);
     EXPECT_EQ(keys::read(keys::Total_Coin), 7);
     EXPECT_EQ((std::vector<std::string>{"Coin12", "Coin6"}), s.logLines());
+    EXPECT_EQ(c.Upgrade_Price_Text->text, "6");
+    EXPECT_EQ(c.Upgrade_Gun_Price_Text->text, "10");
     struct Bar { const keys::IndexedFloatKey& key; engine::Text& label; float value; };
     for (Bar b : {Bar{keys::Player_Health, *c.Health_Value_Text, 5}, Bar{keys::Player_Hiding, *c.Hiding_Value_Text, 3},
                   Bar{keys::Player_Reload, *c.Reload_Value_Text, 7}, Bar{keys::Player_Aim, *c.Aim_Value_Text, 10}}) {
@@ -31,11 +33,20 @@ TEST(AgentUpgrade, PaysRaisesThePriceAndStoresEveryBarThenAGunUpgradeIsRefused) 
         EXPECT_EQ(keys::read(b.key[1]), 0.0f) << b.key.prefix;
     }
 
-    // 7 coins are short of the gun price 10: only the click.
+    // 7 coins are short of the gun price 10: the click, and the refusal
+    // seen and heard; the coin label shakes in red and comes back.
     auto before = s.world.system<engine::Preferences>().entries();
     s.takeSounds();
+    const engine::Vec3 coinAt = c.Coin_Text->transform().position();
+    const engine::Color coinColour = c.Coin_Text->color;
     c.Upgrade_Gun_Button();
-    EXPECT_EQ(s.takeClicks(), 1);
+    EXPECT_EQ(s.takeSounds(), (std::vector<std::string>{"Click", "Refused"}));
+    s.advance(0.1f);
+    EXPECT_NE(c.Coin_Text->color, coinColour);
+    EXPECT_NE(c.Coin_Text->transform().position(), coinAt);
+    s.advance(0.4f);
+    EXPECT_EQ(c.Coin_Text->color, coinColour);
+    EXPECT_EQ(c.Coin_Text->transform().position(), coinAt);
     EXPECT_EQ(s.gm->Total_Coin, 7);
     EXPECT_EQ(c.Upgrade_Gun_Coin, 10);
     EXPECT_EQ(c.Damage_Text->text, "0");

@@ -58,6 +58,8 @@ public:
     void tap();
 
     engine::GameObject& object(const std::string& name);
+    // A quiet source playing a tone clip of this name, for takeSounds.
+    engine::AudioSource& source(const std::string& name, engine::GameObject* parent);
     // Clip names of the sounds played since the last call.
     std::vector<std::string> takeSounds();
     std::vector<std::string> logLines();
@@ -77,7 +79,6 @@ public:
 
 private:
     engine::GameObject& make(const std::string& name, engine::GameObject* parent = nullptr);
-    engine::AudioSource& source(const std::string& name, engine::GameObject* parent);
     engine::GameObject* manager_ = nullptr;
     engine::GameObject* ui_ = nullptr;
     engine::GameObject* ragdoll_ = nullptr;
