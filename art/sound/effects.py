@@ -7,7 +7,7 @@ the rifle's mechanism · interface
 """
 import numpy as np
 
-from synth import (RATE, add, bandpass, convolve, crackle, decay, echoes, highpass, impulse_response, lowpass, mix,
+from synth import (RATE, add, adsr, bandpass, convolve, crackle, decay, echoes, highpass, impulse_response, lowpass, mix,
                    moving_filter, noise, pad, partials, punch, saturate, seconds, sine_sweep, stereo, times,
                    trim_silence, widen)
 
@@ -231,3 +231,14 @@ def coin_tick(seed=950):
     bell = partials(0.18, [2637, 3951, 5274, 7902], [0.6, 0.3, 0.2, 0.08], [0.06, 0.04, 0.03, 0.015], seed)
     tick = highpass(noise(0.005, seed + 1) * decay(0.005, 0.001), 4000) * 0.3
     return trim_silence(widen(bell + pad(tick, len(bell)), 0.0004), floor_db=-50)
+
+
+def refused():
+    """A purchase the coins do not cover: two low, soft buzzes falling, "uh-uh"."""
+    def buzz(duration, hz):
+        t = times(duration)
+        wave = np.sign(np.sin(2 * np.pi * hz * t)) * 0.5 + np.sin(2 * np.pi * hz * t) * 0.5
+        return lowpass(wave, 1400) * adsr(duration, 0.006, 0.03)
+    first, second = buzz(0.09, 196), buzz(0.12, 147)
+    gap = np.zeros(seconds(0.04))
+    return trim_silence(widen(np.concatenate([first, gap, second]), 0.0003), floor_db=-50)

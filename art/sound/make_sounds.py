@@ -50,6 +50,7 @@ EFFECTS = [
     ("Bolt Cycle", lambda: effects.bolt_cycle(), -6.0),
     ("Click", lambda: effects.click(), -14.0),
     ("Coin Tick", lambda: effects.coin_tick(), -12.0),
+    ("Refused", lambda: effects.refused(), -12.0),
     # The enemy's own source plays these where the enemy stands; gun id 0 is the rocket launcher.
     ("enemies/Shot 0", lambda: effects.rocket_launch(310), -1.5),
 ] + [
