@@ -155,7 +155,7 @@ def continuous(prev, q):
 
 def bake(rig, name, length, pose_at, loop=False):
     """An action named name, length seconds long, keyed at every frame from
-    pose_at(t) -> Pose; pushed to its own muted NLA track so the exporter
+    pose_at(t) -> Pose (or a dict of armature-space matrices); pushed to its own muted NLA track so the exporter
     writes it as one clip."""
     obj = rig.obj
     frames = int(round(length * FPS))
@@ -168,7 +168,8 @@ def bake(rig, name, length, pose_at, loop=False):
         t = f / FPS
         if loop and f == frames:
             t = 0.0  # the last key repeats the first: a seamless loop
-        _, _, mats = rig.solve(pose_at(t))
+        pose = pose_at(t)
+        mats = pose if isinstance(pose, dict) else rig.solve(pose)[2]
         basis = rig.basis(mats)
         for n in rig.order:
             pb = obj.pose.bones[n]

@@ -42,7 +42,7 @@ def import_glb(path):
 def setup_scene():
     scene = bpy.context.scene
     scene.render.engine = "BLENDER_EEVEE"
-    scene.eevee.taa_render_samples = 16
+    scene.eevee.taa_render_samples = int(os.environ.get("ART_SAMPLES", "16"))
     scene.eevee.use_gtao = True
     scene.eevee.gtao_distance = 0.4
     scene.eevee.use_soft_shadows = True
@@ -166,4 +166,5 @@ def main():
     core.log("wrote", os.path.relpath(out, core.REPO))
 
 
-main()
+if __name__ == "__main__":
+    main()
