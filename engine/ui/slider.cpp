@@ -5,7 +5,7 @@
 
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
-#include "engine/ui/ui_system.h"
+#include "engine/ui/interface_system.h"
 
 namespace engine {
 
