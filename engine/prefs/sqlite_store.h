@@ -1,9 +1,13 @@
 #pragma once
 // SQLite behind the preferences: one table of (key, type, value), WAL, every
 // write committed before it returns. All values are also held in memory, so
-// reads never touch the file and a write that fails is kept for the run and
-// written again with the next one. A file that cannot be read as a store is
-// moved aside and a fresh one begins.
+// reads never touch the file.
+//
+// Only a verdict of damage (not a database, corrupt, a failed integrity check)
+// moves a file aside for a fresh store. Any other trouble — a full disk, an
+// I/O error, a read-only file or folder, a folder that cannot be made — leaves
+// the file where it is: its values are read if they can be, and writes are
+// kept in memory and written with the next one that succeeds.
 #include <map>
 #include <string>
 #include <variant>
@@ -30,20 +34,25 @@ public:
     std::vector<PrefEntry> entries() const;
     // Writes made in memory that the file does not hold yet.
     size_t unwrittenCount() const { return unwritten_.size(); }
+    // Whether the file is open for writing.
+    bool isOpen() const { return db_ != nullptr; }
 
 private:
-    enum class OpenResult { Ok, Unreadable, InUse };
-    OpenResult tryOpen(std::string& why);
-    void moveAside(const std::string& why);
-    void openInMemoryOnly();
+    using Values = std::map<std::string, std::variant<int, float>>;
+    enum class Opened { Ok, Damaged, Unavailable };
+    bool attach(std::string& why);
+    Opened openForWriting(Values& read, std::string& why);
+    bool moveAside(const std::string& why, std::string& failure);
     bool writeUnwritten(std::string& why);
     void close();
 
     std::string location_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
-    std::map<std::string, std::variant<int, float>> values_;
-    std::map<std::string, std::variant<int, float>> unwritten_;
+    Values values_;
+    Values unwritten_;
+    // A damaged file that could not be moved aside is never written over.
+    bool stuckDamaged_ = false;
 };
 
 }  // namespace engine

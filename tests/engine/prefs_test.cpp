@@ -5,10 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/log/log.h"
 #include "engine/prefs/preferences.h"
 #include "engine/scene/world.h"
+#include "support/faulty_sqlite_vfs.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -30,6 +36,15 @@ protected:
         std::vector<std::string> out;
         for (auto& line : log::takeCaptured())
             if (line.level == log::Level::Error) out.push_back(line.text);
+        return out;
+    }
+
+    // Files beside the store that a damaged one was moved to.
+    std::vector<fs::path> movedAside() const {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(fs::path(path).parent_path(), ec))
+            if (e.path().filename().string().starts_with("prefs.sqlite.corrupt-")) out.push_back(e.path());
         return out;
     }
 
@@ -150,9 +165,7 @@ TEST_F(PrefsFile, GarbageFileIsMovedAsideWithItsJournalAndAFreshStoreBegins) {
     EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(".corrupt-"), std::string::npos) << lines[0];
 
-    std::vector<fs::path> aside;
-    for (auto& e : fs::directory_iterator(fs::path(path).parent_path()))
-        if (e.path().filename().string().starts_with("prefs.sqlite.corrupt-")) aside.push_back(e.path());
+    std::vector<fs::path> aside = movedAside();
     ASSERT_EQ(aside.size(), 2u);  // the file and its journal, both as they were
     std::sort(aside.begin(), aside.end());
     std::ifstream kept(aside[0]);
@@ -181,7 +194,11 @@ TEST_F(PrefsFile, DamagedStoreIsMovedAside) {
     }
     Preferences p;
     p.open(path);
-    EXPECT_EQ(errors().size(), 1u);
+    auto lines = errors();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("is damaged ("), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find('\n'), std::string::npos) << "the integrity report is one line: " << lines[0];
+    EXPECT_FALSE(movedAside().empty());
     EXPECT_FALSE(p.hasKey("Player_Health5"));
     p.setInt("Set_Level", 1);
     EXPECT_EQ(p.getInt("Set_Level"), 1);
@@ -214,6 +231,150 @@ TEST_F(PrefsFile, FailedWriteIsKeptAndWrittenWithTheNextOne) {
     EXPECT_EQ(reopened.getInt("Sound"), 1);
     EXPECT_EQ(reopened.getFloat("Damage_Sniper0"), 2.5f);
     EXPECT_EQ(reopened.getInt("After"), 3);
+}
+
+// What a store on a full disk, a read-only file or a failing device must do:
+// keep the file, read what it holds, keep new values for the run and write
+// them once a write succeeds. Only damage moves a file aside.
+TEST_F(PrefsFile, TroubleOtherThanDamageKeepsTheFileAndWritesLater) {
+    struct Case {
+        const char* name;
+        void (*fault)(FaultySqliteVfs&);
+    };
+    const Case cases[] = {
+        {"disk full on write", [](FaultySqliteVfs& v) { v.writes = SQLITE_FULL; }},
+        {"I/O error on write", [](FaultySqliteVfs& v) { v.writes = SQLITE_IOERR_WRITE; }},
+        {"I/O error on open", [](FaultySqliteVfs& v) { v.writableOpens = SQLITE_IOERR; }},
+        {"cannot open", [](FaultySqliteVfs& v) { v.writableOpens = SQLITE_CANTOPEN; }},
+        {"permission denied", [](FaultySqliteVfs& v) { v.writableOpens = SQLITE_PERM; }},
+        {"read-only file", [](FaultySqliteVfs& v) { v.readOnlyOpens = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(fs::path(path).parent_path());
+        {
+            Preferences p;
+            p.open(path);
+            p.setInt("Next Level", 6);
+            p.setFloat("Aim", 0.5f);
+        }
+        {
+            FaultySqliteVfs vfs;
+            c.fault(vfs);
+            Preferences p;
+            p.open(path);
+            EXPECT_EQ(p.getInt("Next Level"), 6);
+            EXPECT_EQ(p.getFloat("Aim"), 0.5f);
+            p.setInt("Total Coin", 90);
+            p.setInt("Next Level", 7);
+            EXPECT_EQ(p.getInt("Total Coin"), 90);
+            EXPECT_EQ(p.getInt("Next Level"), 7);
+            EXPECT_GT(vfs.failedCalls, 0);
+            auto lines = errors();
+            ASSERT_FALSE(lines.empty());
+            for (auto& l : lines) EXPECT_EQ(l.find("moved"), std::string::npos) << l;
+
+            // The trouble passes (space is freed, the device recovers): the next write takes all.
+            vfs.heal();
+            p.setFloat("Aim", 0.25f);
+            EXPECT_TRUE(errors().empty());
+        }
+        EXPECT_TRUE(movedAside().empty());
+        Preferences reopened;
+        reopened.open(path);
+        EXPECT_EQ(reopened.getInt("Next Level"), 7);
+        EXPECT_EQ(reopened.getInt("Total Coin"), 90);
+        EXPECT_EQ(reopened.getFloat("Aim"), 0.25f);
+        EXPECT_TRUE(errors().empty());
+    }
+}
+
+TEST_F(PrefsFile, AFolderThatCannotBeMadeIsSaidSoAndWrittenOnceItCanBe) {
+    // A file where the folder should be stops even root from making it.
+    std::ofstream(dir / "nested") << "in the way";
+    Preferences p;
+    p.open(path);
+    auto lines = errors();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot create the folder " + (dir / "nested").string()), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("moved aside"), std::string::npos) << lines[0];
+
+    p.setInt("Music", 0);
+    EXPECT_EQ(p.getInt("Music", 1), 0);
+    EXPECT_EQ(errors().size(), 1u);
+    fs::remove(dir / "nested");
+    p.setInt("Sound", 0);
+    EXPECT_TRUE(errors().empty());
+    Preferences reopened;
+    reopened.open(path);
+    EXPECT_EQ(reopened.getInt("Music", 1), 0);
+    EXPECT_EQ(reopened.getInt("Sound", 1), 0);
+}
+
+TEST_F(PrefsFile, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Preferences p;
+        p.open(path);
+        p.setInt("Before", 1);
+        rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        // Long keys grow the journal past the limit within a few writes.
+        for (int i = 0; i < 200; ++i) p.setInt(std::string(2000, 'k') + std::to_string(i), i);
+        _exit(p.getInt(std::string(2000, 'k') + "199") == 199 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Preferences p;
+    p.open(path);
+    EXPECT_EQ(p.getInt("Before"), 1);
+    EXPECT_TRUE(movedAside().empty());
+}
+
+// A writer killed at random instants: every write it was told had been made
+// must be there afterwards. LONGSHOT_PREFS_KILLS sets how many kills (the
+// soak run asks for a thousand).
+TEST_F(PrefsFile, EveryAcknowledgedWriteSurvivesAKillAtAnyInstant) {
+    const char* wanted = std::getenv("LONGSHOT_PREFS_KILLS");
+    const int kills = wanted ? std::atoi(wanted) : 30;
+    std::mt19937 random(20261224);
+    int acknowledged = 0;  // the last write any writer was told had been made
+    int lost = 0;
+    for (int k = 0; k < kills; ++k) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            Preferences p;
+            p.open(path);
+            for (int i = p.getInt("Count") + 1;; ++i) {
+                p.setInt("Write " + std::to_string(i), i);
+                p.setInt("Count", i);
+                if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
+            }
+        }
+        close(pipeFds[1]);
+        usleep(std::uniform_int_distribution<int>(2000, 60000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (int i; read(pipeFds[0], &i, sizeof i) == sizeof i;) acknowledged = i;
+        close(pipeFds[0]);
+
+        Preferences p;
+        p.open(path);
+        ASSERT_GE(p.getInt("Count"), acknowledged) << "after kill " << k;
+        for (int i = 1; i <= acknowledged; ++i)
+            if (p.getInt("Write " + std::to_string(i)) != i) ++lost;
+        ASSERT_EQ(lost, 0) << "after kill " << k;
+    }
+    EXPECT_TRUE(errors().empty());
+    std::printf("preferences crash test: %d kills survived, %d acknowledged writes, %d lost\n", kills, acknowledged, lost);
 }
 
 TEST(Prefs, DefaultLocationFollowsTheDataDirectory) {
