@@ -4,7 +4,7 @@ JOBS   := $(shell nproc)
 BUILD  := build
 PRESET ?= default
 
-.PHONY: play test build configure setup bench asan clean art
+.PHONY: play test build configure setup bench soak asan clean art
 
 setup:
 	@scripts/setup
@@ -29,6 +29,14 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.05; done
+
+# Long runs that show the game keeps what it is given: a preferences writer
+# killed a thousand times at random instants (kills survived, writes lost),
+# then memory after 10, 100 and 1,000 scene loads in one world.
+soak: build
+	LONGSHOT_PREFS_KILLS=1000 $(BUILD)/bin/engine_prefs_test --gtest_brief=1 \
+	  --gtest_filter='PrefsFile.EveryAcknowledgedWriteSurvivesAKillAtAnyInstant'
+	$(BUILD)/bin/bench_scene_loads
 
 # Address and undefined-behaviour sanitizers over the whole test suite.
 asan: setup

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/headless/session.h"
+#include "engine/content/json_depth.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -25,6 +26,8 @@ Session& session() {
 
 // Long runs of frames only cost time; keep each request short.
 std::string bounded(const std::string& line) {
+    // Too deep to rewrite safely; the session refuses it as it is.
+    if (engine::content::tooDeepAt(line) != engine::content::kNotTooDeep) return line;
     auto j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return line;
     if (j.contains("frames") && j["frames"].is_number() && j["frames"].get<double>() > 5) j["frames"] = 5;

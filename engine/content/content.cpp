@@ -47,6 +47,7 @@ public:
 
     // Builds every object as a template; returns them in load order.
     std::vector<GameObject*> build(Scene& scene) {
+        content_.forgetRemovedObjects();
         BuildRefs refs(*this);
         std::vector<GameObject*> built;
         for (auto& e : set_.objects) {
@@ -463,6 +464,12 @@ void Content::install(World& world) {
             return nullptr;
         }
     });
+}
+
+void Content::forgetRemovedObjects() {
+    // A removed object's entry would keep its memory (the block its weak
+    // pointer shares) for the rest of the run: one scene's worth per load.
+    std::erase_if(ids_, [](const auto& entry) { return entry.second.object.expired(); });
 }
 
 Problem Content::sourceOf(const GameObject& o) const {

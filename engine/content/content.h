@@ -58,9 +58,12 @@ public:
     std::string idOf(const GameObject& o) const;
     // Where a loaded object is written: file, line, pointer, id and name (empty for objects made since).
     Problem sourceOf(const GameObject& o) const;
+    // How many live loaded objects the two above can still answer for.
+    size_t trackedObjectCount() const { return ids_.size(); }
 
 private:
     friend class Builder;
+    void forgetRemovedObjects();
     std::filesystem::path root_;
     AssetLibrary assets_;
     std::unique_ptr<Layers> layers_;

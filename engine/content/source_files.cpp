@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/json_depth.h"
 #include "engine/scene/resources.h"
 
 namespace engine::content {
@@ -44,6 +45,36 @@ int SourceFile::lineOfKey(const std::string& key, size_t from, size_t* at) const
     return 0;
 }
 
+int SourceFile::lineOfElement(const std::string& key, size_t index) const {
+    size_t at = 0;
+    if (!lineOfKey(key, 0, &at)) return 0;
+    size_t i = skipSpace(text, text.find(':', at) + 1);
+    if (i >= text.size() || text[i] != '[') return 0;
+    // Walk the array's top level, counting elements as they begin.
+    size_t element = 0;
+    int depth = 0;
+    bool inString = false;
+    for (++i; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        if (depth == 0 && c == ']') return 0;
+        if (depth == 0 && c == ',') {
+            ++element;
+            continue;
+        }
+        if (depth == 0 && element == index) return lineAt(text, i);
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') ++depth;
+        else if (c == ']' || c == '}') --depth;
+    }
+    return 0;
+}
+
 int SourceFile::lineOf(const std::string& key, const std::string& value, size_t from, size_t* at) const {
     std::string quotedKey = json(key).dump();
     std::string quotedValue = json(value).dump();
@@ -68,6 +99,13 @@ std::shared_ptr<SourceFile> readSource(const std::filesystem::path& root, const 
         p.message = "file name leaves the content folder";
         throw LoadError(std::move(p));
     }
+    std::error_code ec;
+    if (std::filesystem::is_directory(root / name, ec)) {
+        Problem p;
+        p.file = name;
+        p.message = "is a folder, not a file";
+        throw LoadError(std::move(p));
+    }
     std::ifstream in(root / name, std::ios::binary);
     if (!in) {
         Problem p;
@@ -78,6 +116,13 @@ std::shared_ptr<SourceFile> readSource(const std::filesystem::path& root, const 
     std::ostringstream ss;
     ss << in.rdbuf();
     f->text = ss.str();
+    if (size_t at = tooDeepAt(f->text); at != kNotTooDeep) {
+        Problem p;
+        p.file = name;
+        lineAndColumn(f->text, at, p.line, p.column);
+        p.message = "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        throw LoadError(std::move(p));
+    }
     try {
         f->doc = json::parse(f->text);
     } catch (const json::parse_error& e) {
@@ -93,7 +138,15 @@ std::shared_ptr<SourceFile> readSource(const std::filesystem::path& root, const 
         // Such as a number too large for a double: well-formed text the parser cannot hold.
         Problem p;
         p.file = name;
-        p.message = std::string("unreadable JSON: ") + e.what();
+        std::string what = e.what();
+        // The parser names the number it could not hold, not where: find it.
+        const std::string overflow = "number overflow parsing '";
+        if (auto k = what.find(overflow); k != std::string::npos) {
+            std::string token = what.substr(k + overflow.size());
+            token = token.substr(0, token.find('\''));
+            if (auto at = f->text.find(token); !token.empty() && at != std::string::npos) lineAndColumn(f->text, at, p.line, p.column);
+        }
+        p.message = "unreadable JSON: " + what;
         throw LoadError(std::move(p));
     }
     return f;
@@ -127,7 +180,7 @@ void readInto(const std::filesystem::path& root, const std::string& name, FileSe
             e.pointer = "/objects/" + std::to_string(i);
             if (!objs[i].is_object()) fail(*file, e.pointer, 0, "expected an object, got " + describeJson(objs[i]));
             if (!objs[i].contains("id") || !objs[i]["id"].is_string() || objs[i]["id"].get<std::string>().empty())
-                fail(*file, e.pointer + "/id", 0, "every object needs a non-empty string \"id\"");
+                fail(*file, e.pointer + "/id", file->lineOfElement("objects", i), "every object needs a non-empty string \"id\"");
             e.id = objs[i]["id"].get<std::string>();
             e.name = e.id;
             if (objs[i].contains("name") && objs[i]["name"].is_string()) e.name = objs[i]["name"].get<std::string>();

@@ -20,6 +20,8 @@ struct SourceFile {
     int lineOf(const std::string& key, const std::string& value, size_t from = 0, size_t* at = nullptr) const;
     // The 1-based line of the first `"key":` at or after `from`, or 0.
     int lineOfKey(const std::string& key, size_t from, size_t* at = nullptr) const;
+    // The 1-based line where element `index` of the array under the first `"key":` begins, or 0.
+    int lineOfElement(const std::string& key, size_t index) const;
 };
 
 // Reads and parses one file; a missing file or malformed JSON throws LoadError

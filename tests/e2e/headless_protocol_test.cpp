@@ -155,6 +155,9 @@ TEST(HeadlessProtocol, EveryBadLineGetsAnErrorAndTheSessionGoesOn) {
         "{\"op\": \"load\", \"scene\": \"../../etc/passwd\"}",
         "{\"op\": \"load\", \"scene\": \"Missing\"}",
         std::string("{\"op\": \"get\", \"path\": \"\xff\xfe\"}"),
+        // Once a stack overflow: nesting far deeper than any request needs, then another key.
+        "{\"op\": \"set\", \"value\": " + std::string(70000, '[') + std::string(70000, ']') + ", \"path\": \"Slider.value\"}",
+        "{\"op\": \"get\", \"path\": " + std::string(257, '{') + "}",
     };
     for (auto& line : garbage) {
         std::string reply = h.raw(line);
@@ -162,6 +165,9 @@ TEST(HeadlessProtocol, EveryBadLineGetsAnErrorAndTheSessionGoesOn) {
         ASSERT_FALSE(r.is_discarded()) << line << " -> " << reply;
         EXPECT_EQ(r.value("ok", true), false) << line << " -> " << reply;
         EXPECT_TRUE(r.contains("error") && r["error"].is_string()) << line;
+        if (line.size() > 256 && line.find("[[[") != std::string::npos) {
+            EXPECT_EQ(r["error"], "not JSON this runner reads: arrays and objects nest deeper than 256 levels at byte 279");
+        }
     }
     // A failed load leaves the runner usable.
     h.send({{"op", "load"}, {"scene", "Protocol"}});

@@ -243,6 +243,11 @@ TEST(ContentLoader, WorldLoadsScenesAndResourcesByName) {
     content->install(world);
     world.loadSceneNow("Main");
     EXPECT_NE(world.scene().find("Hub"), nullptr);
+    // Loading again forgets the objects of the load before (once a leak of every load).
+    size_t tracked = content->trackedObjectCount();
+    for (int i = 0; i < 3; ++i) world.loadSceneNow("Main");
+    EXPECT_EQ(content->trackedObjectCount(), tracked);
+    EXPECT_EQ(content->idOf(*world.scene().find("Hub")), "hub");
 
     GameObject* level = world.resources().load("Level/Level 1");
     ASSERT_NE(level, nullptr);
@@ -324,7 +329,17 @@ TEST(ContentLoader, BrokenFilesFailWithTheirExactLocation) {
          {Problem::Severity::Error, "scenes/S.json", 3, 12, "", "", "", "", "", ""}},
         {"number beyond a double",
          {{"scenes/S.json", sceneWith(hub + "\"Speed\": 1e999}}]}")}},
-         {Problem::Severity::Error, "scenes/S.json", 0, 0, "", "", "", "", "", ""}},
+         {Problem::Severity::Error, "scenes/S.json", 2, 0, "", "", "", "", "", ""}},
+        {"object without an id",
+         {{"scenes/S.json", sceneWith("{\"id\": \"a\"},\n  {\"name\": \"Nameless\", \"components\": [{\"type\": \"Gadget\"}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 0, "/objects/1/id", "", "", "", "", "every object needs a non-empty string \"id\""}},
+        {"nesting far beyond any scene's (once a stack overflow)",
+         {{"scenes/S.json", sceneWith(hub + "\n\"Points\": " + std::string(70000, '[') + "]}}]}")}},
+         {Problem::Severity::Error, "scenes/S.json", 3, 0, "", "", "", "", "", "arrays and objects nest deeper than 256 levels"}},
+        {"nesting just past the limit in an include",
+         {{"scenes/S.json", R"({"include": ["S/more.json"]})"},
+          {"scenes/S/more.json", "{\"objects\": [{\"id\": \"x\", \"comment\": \"[[[[\",\n \"deep\": " + std::string(255, '[') + std::string(255, ']') + "}]}"}},
+         {Problem::Severity::Error, "scenes/S/more.json", 2, 0, "", "", "", "", "", "arrays and objects nest deeper than 256 levels"}},
         {"missing include",
          {{"scenes/S.json", "{\n\"include\": [\"S/none.json\"]}"}},
          {Problem::Severity::Error, "scenes/S.json", 2, 0, "/include/0", "", "", "", "", "included file 'scenes/S/none.json' not found"}},
