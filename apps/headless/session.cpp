@@ -1,8 +1,10 @@
 #include "apps/headless/session.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "apps/headless/camera_aim.h"
+#include "apps/headless/object_paths.h"
 #include "apps/headless/engine_setup.h"
 #include "engine/audio/audio_system.h"
 #include "engine/content/content.h"
@@ -64,6 +66,18 @@ double numberArg(const json& r, const char* name) {
     if (!std::isfinite(d)) throw ProtocolError(std::string("'") + name + "' must be finite");
     return d;
 }
+
+// Unsigned JSON integers past INT64_MAX would read back as negative ones.
+bool isInt32(const json& v) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<unsigned long long>() <= uint64_t(INT32_MAX);
+    return v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX;
+}
+
+// One request runs at most an hour of play at 60 frames a second, so no
+// request holds the runner for long.
+constexpr long long kMostFrames = 216'000;
+constexpr int kMostSeconds = 3600;
 
 float coordinate(const json& r, const char* name, float otherwise) {
     if (!r.contains(name)) return otherwise;
@@ -169,6 +183,12 @@ void Session::runFrames(long long frames) {
 
 json Session::load(const json& r) {
     std::string scene = stringArg(r, "scene");
+    // A scene that cannot load is refused before the one running is torn down.
+    try {
+        content_->check(content::Content::sceneFile(scene));
+    } catch (const content::LoadError& e) {
+        throw ProtocolError(std::string("scene '") + scene + "' not loaded: " + e.what());
+    }
     world_->loadSceneNow(scene);
     if (!lastLoadError_.empty()) throw ProtocolError(lastLoadError_);
     json j = ok();
@@ -181,8 +201,8 @@ json Session::step(const json& r) {
     long long frames = 1;
     if (r.contains("frames")) {
         const json& f = r["frames"];
-        if (!f.is_number_integer() || f.get<long long>() < 0 || f.get<long long>() > 10'000'000)
-            throw ProtocolError("'frames' must be a whole number from 0 to 10000000");
+        if (!f.is_number_integer() || f.get<long long>() < 0 || f.get<long long>() > kMostFrames)
+            throw ProtocolError("'frames' must be a whole number from 0 to " + std::to_string(kMostFrames));
         frames = f.get<long long>();
     }
     runFrames(frames);
@@ -191,7 +211,10 @@ json Session::step(const json& r) {
 
 json Session::advance(const json& r) {
     double seconds = numberArg(r, "seconds");
-    if (seconds < 0 || seconds > 1e6) throw ProtocolError("'seconds' must be from 0 to 1000000");
+    if (seconds < 0 || seconds > kMostSeconds) throw ProtocolError("'seconds' must be from 0 to " + std::to_string(kMostSeconds));
+    if (seconds / options_.dt > double(kMostFrames))
+        throw ProtocolError("'seconds' would take more than " + std::to_string(kMostFrames) + " frames of --dt " +
+                            content::number(options_.dt).dump() + " s");
     // Whole frames until at least that much real time has passed.
     double start = world_->clock().unscaledTime;
     long long guard = (long long)std::ceil(seconds / options_.dt) + 2;
@@ -210,11 +233,12 @@ json Session::call(const json& r) {
         const json& a = arg(r, "arg");
         switch (op->arg) {
             case OpInfo::Arg::Int:
-                if (!a.is_number_integer()) throw ProtocolError("'" + method + "' takes an integer 'arg'");
+                if (!isInt32(a))
+                    throw ProtocolError("'" + method + "' takes a 32-bit whole number as 'arg'");
                 argument = int(a.get<long long>());
                 break;
             case OpInfo::Arg::Float:
-                if (!a.is_number()) throw ProtocolError("'" + method + "' takes a number 'arg'");
+                if (!a.is_number() || !(std::abs(a.get<double>()) <= FLT_MAX)) throw ProtocolError("'" + method + "' takes a number 'arg' that fits a float");
                 argument = a.get<float>();
                 break;
             case OpInfo::Arg::Bool:
@@ -277,7 +301,7 @@ json Session::find(const json& r) {
         if (r.contains("name") && o->name() != name) continue;
         bool on = o->activeInTree();
         if (active && *active != on) continue;
-        out.push_back({{"path", o->path()}, {"active", on}, {"position", vec3Json(o->transform().position())}});
+        out.push_back({{"path", uniquePathOf(world_->scene(), *o)}, {"active", on}, {"position", vec3Json(o->transform().position())}});
     }
     return okValue(std::move(out));
 }
@@ -328,7 +352,7 @@ json Session::cameraHit(GameObject& camera) {
     RayHit hit;
     json j = ok();
     if (world_->system<PhysicsWorld>().castRay(t.position(), t.forward(), hit)) {
-        j["hit"] = hit.gameObject().path();
+        j["hit"] = uniquePathOf(world_->scene(), hit.gameObject());
         j["tag"] = hit.gameObject().tag();
         j["point"] = vec3Json(hit.point);
     } else {
@@ -374,7 +398,7 @@ json Session::prefsSet(const json& r) {
     if (r.contains("int") == r.contains("float")) throw ProtocolError("prefs_set needs one of 'int' or 'float'");
     if (r.contains("int")) {
         const json& v = r["int"];
-        if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX) throw ProtocolError("'int' must be a 32-bit whole number");
+        if (!isInt32(v)) throw ProtocolError("'int' must be a 32-bit whole number");
         p.setInt(key, int(v.get<long long>()));
     } else {
         double v = numberArg(r, "float");

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "apps/headless/object_paths.h"
 #include "engine/anim/animator.h"
 #include "engine/content/content.h"
 #include "engine/scene/component.h"
@@ -58,7 +59,7 @@ class PathRefs : public content::References {
 public:
     PathRefs(World& w, content::Content& c) : world_(w), content_(c) {}
     Value object(const std::string& name, const FieldType& type) override {
-        GameObject* o = world_.scene().findIncludingInactive(name);
+        GameObject* o = findObjectAt(world_.scene(), name);
         if (!o) throw content::ValueError("no object at path '" + name + "'");
         if (type.kind != FieldType::Kind::Component) return ObjectValue{o->weak_from_this()};
         for (auto& c : o->components())
@@ -78,11 +79,11 @@ public:
     json nameOf(const Value& v) override {
         if (auto p = v.as<ObjectValue>()) {
             auto o = p->target.lock();
-            return o && !o->isDestroyed() ? json(o->path()) : json(nullptr);
+            return o && !o->isDestroyed() ? json(uniquePathOf(world_.scene(), *o)) : json(nullptr);
         }
         if (auto p = v.as<ComponentValue>()) {
             auto c = p->target.lock();
-            return c && !c->gameObject().isDestroyed() ? json(c->gameObject().path()) : json(nullptr);
+            return c && !c->gameObject().isDestroyed() ? json(uniquePathOf(world_.scene(), c->gameObject())) : json(nullptr);
         }
         if (auto p = v.as<AssetValue>()) return p->target ? json(p->target->name()) : json(nullptr);
         return nullptr;
@@ -120,7 +121,7 @@ content::References& ValuePaths::references() {
 }
 
 GameObject& ValuePaths::object(const std::string& path) {
-    GameObject* o = world_.scene().findIncludingInactive(path);
+    GameObject* o = findObjectAt(world_.scene(), path);
     if (!o) throw ProtocolError("no object at path '" + path + "'");
     return *o;
 }
@@ -321,7 +322,7 @@ void replaceInside(Value& root, const std::vector<Step>& inner, size_t at, Value
 json ValuePaths::get(const std::string& path) {
     Walk w = walk(path);
     if (w.field) return content::valueToJson(w.value, w.type, references());
-    if (w.property.empty()) return w.object->path();
+    if (w.property.empty()) return uniquePathOf(world_.scene(), *w.object);
     if (w.component) {
         if (w.property == "enabled") return w.component->enabled();
         if (auto* a = dynamic_cast<Animator*>(w.component); a && w.property == "state") return a->currentStateName();
@@ -344,6 +345,12 @@ void ValuePaths::set(const std::string& path, const json& value) {
         try {
             if (w.inner.empty()) {
                 w.field->set(*w.component, v);
+            } else if (w.inner[0].isIndex && w.field->setEntry) {
+                // Into one list entry, in place: the list stays the one other fields share.
+                size_t index = w.inner[0].index;
+                Value entry = std::get<ValueList>(w.field->get(*w.component).v).at(index);
+                replaceInside(entry, w.inner, 1, std::move(v));
+                w.field->setEntry(*w.component, index, entry);
             } else {
                 Value root = w.field->get(*w.component);
                 replaceInside(root, w.inner, 0, std::move(v));

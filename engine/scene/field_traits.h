@@ -221,6 +221,12 @@ struct SequenceFieldTraits {
         for (size_t i = 0; i < p->size(); ++i) FieldTraits<E>::fromValue((*p)[i], out[i]);
         return out;
     }
+    static void setEntry(Seq& s, size_t i, const Value& v) {
+        if (i >= s.size()) throw std::out_of_range("index " + std::to_string(i) + " outside a list of " + std::to_string(s.size()));
+        E fresh{};
+        FieldTraits<E>::fromValue(v, fresh);
+        s[i] = std::move(fresh);
+    }
 };
 
 template <class E>

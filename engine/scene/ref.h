@@ -2,10 +2,12 @@
 // References between scene objects and components. A reference is empty when
 // unset or when its target has been destroyed; using an empty one throws
 // MissingReference, which the engine catches at the callback boundary.
+#include <concepts>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -104,13 +106,19 @@ public:
     size_t size() const { return items_->size(); }
     int count() const { return int(items_->size()); }
     bool empty() const { return items_->empty(); }
-    T& operator[](size_t i) { return at(i); }
-    const T& operator[](size_t i) const { return at(i); }
-    T& at(size_t i) {
-        if (i >= items_->size()) throw std::out_of_range("index " + std::to_string(i) + " outside a list of " + std::to_string(items_->size()));
-        return (*items_)[i];
+    // Any integer index: a negative one is reported as it was given.
+    template <std::integral I>
+    T& operator[](I i) { return at(i); }
+    template <std::integral I>
+    const T& operator[](I i) const { return at(i); }
+    template <std::integral I>
+    T& at(I i) {
+        if (std::cmp_less(i, 0) || std::cmp_greater_equal(i, items_->size()))
+            throw std::out_of_range("index " + std::to_string(i) + " outside a list of " + std::to_string(items_->size()));
+        return (*items_)[size_t(i)];
     }
-    const T& at(size_t i) const { return const_cast<List*>(this)->at(i); }
+    template <std::integral I>
+    const T& at(I i) const { return const_cast<List*>(this)->at(i); }
     void push_back(T v) { items_->push_back(std::move(v)); }
     void add(T v) { push_back(std::move(v)); }
     void clear() { items_->clear(); }
@@ -120,7 +128,11 @@ public:
             if (*it == v) { items_->erase(it); return true; }
         return false;
     }
-    void removeAt(size_t i) { at(i); items_->erase(items_->begin() + long(i)); }
+    template <std::integral I>
+    void removeAt(I i) {
+        at(i);
+        items_->erase(items_->begin() + long(i));
+    }
     bool contains(const T& v) const {
         for (auto& x : *items_) if (x == v) return true;
         return false;

@@ -30,6 +30,9 @@ struct FieldInfo {
     FieldType type;
     std::function<Value(const Component&)> get;
     std::function<void(Component&, const Value&)> set;
+    // For list fields: writes one entry where it is, so a list that two
+    // fields share stays shared. Null for other fields.
+    std::function<void(Component&, size_t, const Value&)> setEntry;
 };
 
 struct OpInfo {
@@ -101,6 +104,8 @@ public:
         f.type = FieldTraits<M>::type();
         f.get = [member](const Component& c) { return FieldTraits<M>::toValue(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const Value& v) { FieldTraits<M>::fromValue(v, static_cast<T&>(c).*member); };
+        if constexpr (requires(M& m, const Value& v) { FieldTraits<M>::setEntry(m, size_t(0), v); })
+            f.setEntry = [member](Component& c, size_t i, const Value& v) { FieldTraits<M>::setEntry(static_cast<T&>(c).*member, i, v); };
         info_.fields.push_back(std::move(f));
         return *this;
     }

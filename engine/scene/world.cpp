@@ -44,7 +44,8 @@ void World::runFixedSteps() {
     while (clock_.fixedDeltaTime > 0 && accumulator_ + 1e-6f >= clock_.fixedDeltaTime) {
         accumulator_ -= clock_.fixedDeltaTime;
         clock_.deltaTime = clock_.fixedDeltaTime;
-        clock_.fixedTime += clock_.fixedDeltaTime;
+        clock_.fixedTimeSum += clock_.fixedDeltaTime;
+        clock_.fixedTime = float(clock_.fixedTimeSum);
         scene_->runFixedUpdate();
         for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->fixedStep(*this, clock_.fixedDeltaTime);
     }
@@ -57,8 +58,10 @@ void World::step(float realDt) {
     realDt = std::max(0.0f, realDt);
     clock_.unscaledDeltaTime = realDt;
     clock_.deltaTime = realDt * clock_.timeScale;
-    clock_.unscaledTime += realDt;
-    clock_.time += clock_.deltaTime;
+    clock_.unscaledTimeSum += realDt;
+    clock_.timeSum += clock_.deltaTime;
+    clock_.unscaledTime = float(clock_.unscaledTimeSum);
+    clock_.time = float(clock_.timeSum);
     ++clock_.frameCount;
 
     // Systems may be added during the frame; index loops keep that safe.

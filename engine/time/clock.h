@@ -16,6 +16,13 @@ struct Clock {
     float maximumDeltaTime = 1.0f / 3.0f;  // longest frame that physics catches up on
     uint64_t frameCount = 0;
     bool inFixedStep = false;
+
+    // The sums behind time, unscaledTime and fixedTime. Summed in float, ten
+    // million frames of 1/60 s would drift by minutes; the floats the game
+    // reads are these sums rounded once.
+    double timeSum = 0;
+    double unscaledTimeSum = 0;
+    double fixedTimeSum = 0;
 };
 
 }  // namespace engine

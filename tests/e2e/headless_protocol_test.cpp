@@ -138,6 +138,9 @@ TEST(HeadlessProtocol, EveryBadLineGetsAnErrorAndTheSessionGoesOn) {
         "{\"op\": \"set\", \"path\": \"Slider.value\", \"value\": \"high\"}",
         "{\"op\": \"set\", \"path\": \"@Canvas/Play/GameObject.path\", \"value\": \"x\"}",
         "{\"op\": \"step\", \"frames\": -1}",
+        "{\"op\": \"step\", \"frames\": 216001}",
+        "{\"op\": \"advance\", \"seconds\": 1e6}",
+        "{\"op\": \"prefs_set\", \"key\": \"k\", \"int\": 18446744073709551615}",
         "{\"op\": \"step\", \"frames\": 1.5}",
         "{\"op\": \"advance\", \"seconds\": \"soon\"}",
         "{\"op\": \"call\", \"path\": \"Animator\", \"method\": \"Dance\"}",
@@ -169,12 +172,44 @@ TEST(HeadlessProtocol, EveryBadLineGetsAnErrorAndTheSessionGoesOn) {
             EXPECT_EQ(r["error"], "not JSON this runner reads: arrays and objects nest deeper than 256 levels at byte 279");
         }
     }
-    // A failed load leaves the runner usable.
+    // A refused load leaves the scene that was running, then the runner loads as before.
+    EXPECT_EQ(h.send({{"op", "get"}, {"path", "@Crate/Transform.position"}})["value"], json::array({0, 1, 10}));
+    EXPECT_EQ(h.send({{"op", "prefs"}})["value"], json::array());
     h.send({{"op", "load"}, {"scene", "Protocol"}});
     int before = h.send({{"op", "step"}, {"frames", 0}})["frame"].get<int>();
     EXPECT_EQ(h.send({{"op", "step"}})["frame"], before + 1);
     h.send({{"op", "quit"}});
     EXPECT_EQ(h.exitCode(), 0);
+}
+
+// The game's own scene: the two riflemen of level 1 share a name, and the
+// game shares one list between the shot points and the game manager.
+TEST(HeadlessProtocol, SiblingsThatShareANameAndListsThatTwoFieldsShare) {
+    Runner h;
+    h.send({{"op", "load"}, {"scene", "SampleScene"}});
+    h.step(2);
+    json riflemen = h.send({{"op", "find"}, {"name", "Rifleman"}})["value"];
+    ASSERT_EQ(riflemen.size(), 2u);
+    std::string first = riflemen[0]["path"], second = riflemen[1]["path"];
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.ends_with("Rifleman[0]")) << first;
+    EXPECT_TRUE(second.ends_with("Rifleman[1]")) << second;
+    for (auto& r : riflemen) {
+        std::string path = r["path"];
+        EXPECT_EQ(h.get("@" + path + "/Transform.position"), r["position"]) << path;
+    }
+    EXPECT_EQ(h.trySend({{"op", "get"}, {"path", "@" + first.substr(0, first.size() - 3) + "[2]/Transform.position"}})["ok"], false);
+
+    // One entry set through either field is seen through the other.
+    std::string point = h.get("Random_Point_Create.Random_Point[0]");
+    h.set("GameManager.Target_Player[2]", point);
+    EXPECT_EQ(h.get("Random_Point_Create.Random_Point[2]"), point);
+    EXPECT_EQ(h.get("GameManager.Target_Player[2]"), point);
+
+    // An integer beyond 32 bits is refused, not wrapped to another value.
+    json wrapped = h.trySend({{"op", "call"}, {"path", "Game_Canvas"}, {"method", "Sniper_Gun_Change"}, {"arg", 1099511627776LL}});
+    EXPECT_EQ(wrapped["error"], "'Sniper_Gun_Change' takes a 32-bit whole number as 'arg'");
+    h.send({{"op", "quit"}});
 }
 
 TEST(HeadlessProtocol, TouchesAndThePointerReachTheNextFrame) {

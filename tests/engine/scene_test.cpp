@@ -254,6 +254,13 @@ TEST_F(SceneTest, EmptyReferencesAndBadIndicesThrow) {
     EXPECT_THROW(noTransform->position(), MissingReference);
     List<int> list{1, 2};
     EXPECT_THROW(list[2], std::out_of_range);
+    // A negative index (the game's indices are ints) is named as it was given.
+    try {
+        list[-1];
+        ADD_FAILURE() << "no throw";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "index -1 outside a list of 2");
+    }
     List<int> alias = list;
     alias.add(3);
     EXPECT_EQ(list.size(), 3u);  // the same list object

@@ -96,6 +96,14 @@ TEST_F(TimeTest, GameTimeFollowsTheTimeScale) {
     EXPECT_FLOAT_EQ(world.clock().unscaledTime, 0.5f);
 }
 
+TEST_F(TimeTest, TheClockDoesNotDriftOverALongRun) {
+    // Summed in float, this many frames read about 3,331 s instead of 3,333.33.
+    world.run(200000, 1.0f / 60);
+    EXPECT_NEAR(world.clock().time, 200000 / 60.0, 0.01);
+    EXPECT_NEAR(world.clock().unscaledTime, 200000 / 60.0, 0.01);
+    EXPECT_NEAR(world.clock().fixedTime, 200000 / 60.0, 0.03);
+}
+
 TEST_F(TimeTest, FixedStepsAccumulateGameTime) {
     Walker& w = scene.createObject("w").addComponent<Walker>();
     world.step(0.0f);  // level start
