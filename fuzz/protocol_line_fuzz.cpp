@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/headless/session.h"
-#include "engine/content/json_depth.h"
+#include "engine/json/json_depth.h"
 #include "engine/log/log.h"
 
 namespace {
@@ -27,7 +27,7 @@ Session& session() {
 // Long runs of frames only cost time; keep each request short.
 std::string bounded(const std::string& line) {
     // Too deep to rewrite safely; the session refuses it as it is.
-    if (engine::content::tooDeepAt(line) != engine::content::kNotTooDeep) return line;
+    if (engine::jsonTooDeepAt(line) != engine::kNotTooDeep) return line;
     auto j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return line;
     if (j.contains("frames") && j["frames"].is_number() && j["frames"].get<double>() > 5) j["frames"] = 5;

@@ -8,7 +8,7 @@
 #include "apps/headless/engine_setup.h"
 #include "engine/audio/audio_system.h"
 #include "engine/content/content.h"
-#include "engine/content/json_depth.h"
+#include "engine/json/json_depth.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics/collider.h"
@@ -114,9 +114,9 @@ std::string Session::handle(const std::string& line) {
     json reply;
     try {
         json request;
-        if (size_t at = content::tooDeepAt(line); at != content::kNotTooDeep)
+        if (size_t at = jsonTooDeepAt(line); at != kNotTooDeep)
             throw ProtocolError("not JSON this runner reads: arrays and objects nest deeper than " +
-                                std::to_string(content::kMaxJsonDepth) + " levels at byte " + std::to_string(at + 1));
+                                std::to_string(kMaxJsonDepth) + " levels at byte " + std::to_string(at + 1));
         try {
             request = json::parse(line);
         } catch (const json::exception& e) {

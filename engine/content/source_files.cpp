@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/content/json_depth.h"
+#include "engine/json/json_depth.h"
 #include "engine/scene/resources.h"
 
 namespace engine::content {
@@ -116,7 +116,7 @@ std::shared_ptr<SourceFile> readSource(const std::filesystem::path& root, const 
     std::ostringstream ss;
     ss << in.rdbuf();
     f->text = ss.str();
-    if (size_t at = tooDeepAt(f->text); at != kNotTooDeep) {
+    if (size_t at = jsonTooDeepAt(f->text); at != kNotTooDeep) {
         Problem p;
         p.file = name;
         lineAndColumn(f->text, at, p.line, p.column);

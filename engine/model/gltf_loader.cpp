@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/json/json_depth.h"
 #include "engine/model/model.h"
 
 namespace engine {
@@ -488,6 +489,17 @@ std::shared_ptr<Model> parse(const std::string& bytes, const std::string& name) 
     std::string err, warn;
     bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
     if (bytes.size() > 0xffffffffu) fail("the file is too large");
+    // tinygltf's JSON parser recurses once per level: deep nesting is refused before it.
+    std::string_view json = bytes;
+    if (binary && bytes.size() >= 20) {
+        // The JSON chunk: its length at byte 12, its text from byte 20.
+        uint32_t length = uint32_t(uint8_t(bytes[12])) | uint32_t(uint8_t(bytes[13])) << 8 |
+                          uint32_t(uint8_t(bytes[14])) << 16 | uint32_t(uint8_t(bytes[15])) << 24;
+        json = json.substr(20, length);
+    }
+    if (size_t at = jsonTooDeepAt(json); at != kNotTooDeep)
+        fail("its JSON nests arrays and objects deeper than " + std::to_string(kMaxJsonDepth) + " levels (at byte " +
+             std::to_string(at + (binary ? 21 : 1)) + ")");
     bool ok = binary ? reader.LoadBinaryFromMemory(&m, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
                                                    unsigned(bytes.size()), "")
                      : reader.LoadASCIIFromString(&m, &err, &warn, bytes.data(), unsigned(bytes.size()), "");

@@ -39,11 +39,11 @@ std::shared_ptr<AnimatorController> enemyController() {
     auto c = std::make_shared<AnimatorController>();
     c->entry = "Idle";
     c->states = {
-        {"Idle", 1, true, {}},
-        {"Walk", 1, true, {}},
-        {"Fire", 0.5f, true, {{0.25f, "Fire_Particle"}}},
-        {"Sit_Idle", 1, true, {}},
-        {"Stand_Up", 0.6f, false, {}},
+        {"Idle", 1, true, {}, ""},
+        {"Walk", 1, true, {}, ""},
+        {"Fire", 0.5f, true, {{0.25f, "Fire_Particle"}}, ""},
+        {"Sit_Idle", 1, true, {}, ""},
+        {"Stand_Up", 0.6f, false, {}, ""},
     };
     c->transitions = {
         {"", "Walk", "Walk"},
@@ -214,7 +214,7 @@ TEST_F(AnimTest, ControllerProblemsSayWhere) {
     EXPECT_TRUE(controller->problems().empty());
     struct Case { void (*spoil)(AnimatorController&); const char* expected; };
     for (Case c : {Case{[](AnimatorController& a) { a.entry = "Run"; }, "entry state 'Run'"},
-                   {[](AnimatorController& a) { a.states.push_back({"Idle", 1, true, {}}); }, "state 5 'Idle': the name is used twice"},
+                   {[](AnimatorController& a) { a.states.push_back({"Idle", 1, true, {}, ""}); }, "state 5 'Idle': the name is used twice"},
                    {[](AnimatorController& a) { a.transitions[0].to = "Wlak"; }, "transition 0: to-state 'Wlak'"},
                    {[](AnimatorController& a) { a.transitions.push_back({"Walk", "", "Idle"}); }, "'Walk' loops and never ends"},
                    {[](AnimatorController& a) { a.states[2].events[0].operation.clear(); }, "state 2 'Fire': event 0 names no operation"}}) {

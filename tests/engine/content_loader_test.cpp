@@ -414,7 +414,9 @@ TEST(ContentValidator, ReportsLoadErrorsRuleWarningsAndBrokenAssetsInFileOrder) 
         EXPECT_EQ(problems[i].objectId, expected[i].objectId);
         EXPECT_EQ(problems[i].component, expected[i].component);
         EXPECT_EQ(problems[i].field, expected[i].field);
-        if (!expected[i].message.empty()) EXPECT_EQ(problems[i].message, expected[i].message);
+        if (!expected[i].message.empty()) {
+            EXPECT_EQ(problems[i].message, expected[i].message);
+        }
         EXPECT_GT(problems[i].line, 0);
     }
 }

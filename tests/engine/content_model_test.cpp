@@ -195,6 +195,9 @@ TEST_F(ModelContent, BrokenModelsAndMisnamedBonesAreErrorsThatSayWhere) {
         {"not a model at all", R"({"id": "a", "model": "models/test/Broken"})", "models/test/Broken.glb"},
         {R"({"asset": {"version": "2.0"}, "buffers": [{"uri": "../../secret.bin", "byteLength": 4}]})",
          R"({"id": "a", "model": "models/test/Broken"})", "outside file"},
+        // Once a stack overflow inside the glTF reader.
+        {R"({"asset": {"version": "2.0"}, "extras": )" + std::string(70000, '[') + std::string(70000, ']') + "}",
+         R"({"id": "a", "model": "models/test/Broken"})", "nests arrays and objects deeper than 256 levels (at byte 296)"},
     };
     for (const Case& c : cases) {
         fs::remove(root_ / "models/test/Broken.glb");

@@ -1,8 +1,8 @@
-#include "engine/content/json_depth.h"
+#include "engine/json/json_depth.h"
 
-namespace engine::content {
+namespace engine {
 
-size_t tooDeepAt(std::string_view text, int limit) {
+size_t jsonTooDeepAt(std::string_view text, int limit) {
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -21,4 +21,4 @@ size_t tooDeepAt(std::string_view text, int limit) {
     return kNotTooDeep;
 }
 
-}  // namespace engine::content
+}  // namespace engine
