@@ -65,7 +65,7 @@ def build(kind, bones, mats):
         B.weigh(vs, ["Hips", "Thigh" + s, "Shin" + s], blend=0.08)
         # knee pad
         kp = at(0.98) + Vector((0, -0.068, 0))
-        vs = B.ellipsoid(kp, (0.052, 0.026, 0.062), gear, segments=10, rings=6)
+        vs = B.ellipsoid(kp + Vector((0, 0.012, 0)), (0.05, 0.02, 0.058), gear, segments=10, rings=6)
         B.rigid(vs, "Shin" + s)
         # thigh pocket
         pk = at(0.45) + Vector((side * 0.085, -0.01, 0))
@@ -182,13 +182,13 @@ def build(kind, bones, mats):
             return along(ua, t) if t <= 1 else along(la, t - 1)
 
         sleeve = [
-            (at(-0.10), 0.062 * bulky, 0.066 * bulky),
-            (at(0.12), 0.068 * bulky, 0.070 * bulky),
-            (at(0.45), 0.060, 0.064),
-            (at(0.85), 0.052, 0.056),
-            (at(1.05), 0.050, 0.054),
-            (at(1.35), 0.050, 0.052),
-            (at(1.80), 0.042, 0.044),
+            (at(-0.10), 0.068 * bulky, 0.072 * bulky),
+            (at(0.12), 0.074 * bulky, 0.076 * bulky),
+            (at(0.45), 0.066, 0.070),
+            (at(0.85), 0.056, 0.060),
+            (at(1.05), 0.054, 0.058),
+            (at(1.35), 0.054, 0.056),
+            (at(1.80), 0.044, 0.046),
             (at(1.90), 0.046, 0.048),   # cuff
             (at(1.97), 0.040, 0.040),
         ]
@@ -200,7 +200,7 @@ def build(kind, bones, mats):
         B.weigh(vs, ["Shoulder" + s, "UpperArm" + s], blend=0.05)
         if side > 0 or kind == "rocketeer":
             # the bright armband that reads through the scope
-            vs = B.loft([(at(0.30), 0.067, 0.071), (at(0.52), 0.064, 0.068)], band, segments=10,
+            vs = B.loft([(at(0.30), 0.073, 0.077), (at(0.52), 0.070, 0.074)], band, segments=10,
                         cap_start=False, cap_end=False)
             B.rigid(vs, "UpperArm" + s)
         # the gloved hand: a fist with a thumb
@@ -219,12 +219,12 @@ def build(kind, bones, mats):
         B.weigh(vs, ["LowerArm" + s, "Hand" + s], blend=0.03)
 
     # ---------------------------------------------------------------- neck and head
-    vs = B.loft([(Vector((0, 0.008, 1.47)), 0.056, 0.056), (Vector((0, 0.0, 1.56)), 0.052, 0.054),
-                 (Vector((0, -0.005, 1.62)), 0.05, 0.05)], skin, segments=10, cap_start=False,
+    vs = B.loft([(Vector((0, 0.008, 1.47)), 0.066, 0.064), (Vector((0, 0.0, 1.56)), 0.062, 0.062),
+                 (Vector((0, -0.005, 1.62)), 0.058, 0.058)], skin, segments=10, cap_start=False,
                 cap_end=False)
     B.weigh(vs, ["Neck", "Head"], blend=0.05)
 
-    hc = Vector((0, -0.008, 1.685))
+    hc = Vector((0, -0.010, 1.678))
 
     def skull(q):
         # a jaw that narrows to the chin, a flatter face, a fuller back of head
@@ -242,25 +242,25 @@ def build(kind, bones, mats):
             q.x *= 1.0 + 0.04 * (q.z - 0.3)
         return q
 
-    vs = B.ellipsoid(hc, (0.088, 0.102, 0.118), skin, segments=14, rings=10, shape=skull)
+    vs = B.ellipsoid(hc, (0.094, 0.106, 0.120), skin, segments=14, rings=10, shape=skull)
     B.rigid(vs, "Head")
     # nose, brow ridge, ears, eyes, mouth
-    vs = B.box(hc + Vector((0, -0.096, -0.01)), (0.024, 0.03, 0.042), skin, bevel=0.009, taper=(0.6, 0.4),
+    vs = B.box(hc + Vector((0, -0.1, -0.01)), (0.026, 0.032, 0.044), skin, bevel=0.009, taper=(0.6, 0.4),
                matrix=Matrix.Rotation(math.radians(180), 3, "X"), smooth=True)
     B.rigid(vs, "Head")
-    vs = B.box(hc + Vector((0, -0.088, 0.028)), (0.118, 0.024, 0.018), skin, bevel=0.008, smooth=True)
+    vs = B.box(hc + Vector((0, -0.092, 0.028)), (0.122, 0.024, 0.018), skin, bevel=0.008, smooth=True)
     B.rigid(vs, "Head")
     for side in (1, -1):
-        vs = B.ellipsoid(hc + Vector((side * 0.087, 0.008, 0.0)), (0.014, 0.024, 0.034), skin,
+        vs = B.ellipsoid(hc + Vector((side * 0.093, 0.008, 0.0)), (0.015, 0.025, 0.035), skin,
                          segments=8, rings=5)
         B.rigid(vs, "Head")
-        vs = B.ellipsoid(hc + Vector((side * 0.033, -0.088, 0.012)), (0.014, 0.008, 0.011), dark,
+        vs = B.ellipsoid(hc + Vector((side * 0.035, -0.092, 0.012)), (0.015, 0.008, 0.012), dark,
                          segments=8, rings=4)
         B.rigid(vs, "Head")
-        vs = B.box(hc + Vector((side * 0.034, -0.097, 0.033)), (0.036, 0.01, 0.011), dark, bevel=0.003,
+        vs = B.box(hc + Vector((side * 0.036, -0.1, 0.034)), (0.038, 0.01, 0.012), dark, bevel=0.003,
                    matrix=Matrix.Rotation(math.radians(side * -10), 3, "Y"))
         B.rigid(vs, "Head")
-    vs = B.box(hc + Vector((0, -0.093, -0.052)), (0.036, 0.008, 0.007), dark, bevel=0.002)
+    vs = B.box(hc + Vector((0, -0.097, -0.052)), (0.038, 0.008, 0.007), dark, bevel=0.002)
     B.rigid(vs, "Head")
 
     # ---------------------------------------------------------------- headgear
@@ -339,10 +339,10 @@ def build(kind, bones, mats):
         # two spare rockets standing out of the pack
         for sx in (-0.075, 0.075):
             base = pk + Vector((sx, 0.02, 0.10))
-            vs = B.cylinder(base, base + Vector((0, 0, 0.22)), 0.034, mats["rocket"], segments=8, cap=False)
+            vs = B.cylinder(base, base + Vector((0, 0, 0.14)), 0.026, mats["rocket"], segments=8, cap=False)
             B.rigid(vs, "Chest")
-            vs = B.loft([(base + Vector((0, 0, 0.22)), 0.045, 0.045), (base + Vector((0, 0, 0.30)), 0.045, 0.045),
-                         (base + Vector((0, 0, 0.38)), 0.012, 0.012)], mats["rocket"], segments=8)
+            vs = B.loft([(base + Vector((0, 0, 0.14)), 0.036, 0.036), (base + Vector((0, 0, 0.20)), 0.038, 0.038),
+                         (base + Vector((0, 0, 0.27)), 0.01, 0.01)], mats["rocket"], segments=8)
             B.rigid(vs, "Chest")
     elif kind == "rifleman":
         # a small assault pack and a canteen

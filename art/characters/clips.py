@@ -82,7 +82,7 @@ class Hold:
 
 
 # rifle holds: low ready across the body, shouldered aim, carried at the run
-RIFLE_READY = Hold((-0.12, -0.16, 1.12), (0.55, -0.8, -0.42), support=(0.0, -0.25, 0.02), follow=0.8)
+RIFLE_READY = Hold((-0.10, -0.15, 1.14), (0.40, -0.9, -0.42), support=(0.0, -0.235, 0.02), follow=0.8)
 RIFLE_AIM = Hold((-0.11, -0.19, 1.35), (0.0, -1.0, 0.0), support=(0.0, -0.27, 0.02), follow=0.35)
 RIFLE_RUN = Hold((-0.10, -0.19, 1.17), (0.75, -0.75, 0.1), support=(0.0, -0.26, 0.02), follow=0.85)
 # the launcher: grip under the tube, tube on the right shoulder
@@ -310,7 +310,7 @@ def hit(rig, kind):
         p.turn("Hips", rot(x=-4 * k))
         p.turn("Spine", rot(x=-12 * k, z=8 * k))
         p.turn("Chest", rot(x=-10 * k, y=6 * k))
-        p.turn("Head", rot(x=-18 * k, z=-10 * k))
+        p.turn("Head", rot(x=-11 * k, z=-8 * k))
         legs(p, 1, -6 * k, 14 * k, 0)
         p.offset = p.offset + Vector((0, 0.05 * k, -0.03 * k))
         h = kind.ready().moved(grip=(0, 0.05 * k, 0.04 * k), forward=(0, 0, 0.3 * k))

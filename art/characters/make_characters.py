@@ -46,7 +46,7 @@ def materials(kind, seed):
     return {
         "uniform": core.material(stem + "_Uniform", linear(palette[0]), roughness=0.85, texture=camo),
         "gear": core.material(stem + "_Gear", linear(gear), roughness=0.8, texture=web),
-        "skin": core.material(stem + "_Skin", linear((0.86, 0.64, 0.50)), roughness=0.6),
+        "skin": core.material(stem + "_Skin", linear((0.80, 0.56, 0.41)), roughness=0.6),
         "boot": core.material(stem + "_Leather", linear((0.17, 0.13, 0.10)), roughness=0.55),
         "band": core.material(stem + "_Band", linear(band), roughness=0.4, emission=linear(band),
                               emission_strength=0.35),

@@ -92,8 +92,8 @@ def describe(stem, bones, kind):
             "axis": gltf((tail - head).normalized()),
             "swing": list(swing), "twist": list(twist),
         })
-    # No "kind" key: the content loader takes a .json with one for an asset of that kind.
     return {
+        "kind": "Ragdoll",
         "model": "models/characters/" + stem + ".glb",
         "bodies": bodies,
         "joints": joints,

@@ -155,7 +155,7 @@ def main():
             frame = sec * scene.render.fps
             scene.frame_set(int(frame), subframe=frame - int(frame))
             z = 0.95 if clip != "Sit_Idle" else 0.7
-            aim_camera(cam, (0, 0, z), 4.4, 35, 8)
+            aim_camera(cam, (0, 0, z), 4.4, -32, 8)
             tiles.append(render_tile(scene))
         rows.append(numpy.concatenate(tiles, axis=1))
         for o in objs + [o for g in guns.values() for o in g]:
