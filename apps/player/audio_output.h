@@ -1,16 +1,12 @@
 #pragma once
-// Sound out of the SDL audio device, in stereo: every voice the engine says
-// is playing, rendered once per clip from its file (or recipe) and mixed on
-// SDL's audio thread with the gains, pan and distance low-pass the engine
-// gave it. Without a device it says so once and stays silent.
+// Sound out of the SDL audio device: the engine's mixer (engine/audio/mixer.h)
+// pulled on SDL's audio thread, in stereo floats. Without a device it says so
+// once and stays silent.
 #include <SDL.h>
 
-#include <map>
-#include <memory>
-#include <mutex>
 #include <vector>
 
-#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
 
 class AudioOutput {
 public:
@@ -25,30 +21,8 @@ public:
     void update(const std::vector<engine::Voice>& voices, float now);
 
 private:
-    using Samples = std::shared_ptr<const std::vector<float>>;  // interleaved stereo
-    struct Playing {
-        const engine::AudioSource* source;
-        float startTime;
-        Samples samples;
-        size_t frame;  // next frame to play
-        bool loop;
-        bool mono;
-        float left, right;          // gains the engine asks for now
-        float heardLeft, heardRight;  // gains reached, eased towards them so a pan does not click
-        float lowpass;              // one-pole coefficient, 1 for open
-        float stateLeft, stateRight;
-    };
     static void callback(void* self, Uint8* stream, int bytes);
-    void mix(float* out, int frames);
-    Samples samplesOf(const engine::AssetRef<engine::AudioClip>& clip);
 
     SDL_AudioDeviceID device_ = 0;
-    int rate_ = engine::AudioClip::kSampleRate;
-    std::mutex mutex_;
-    std::vector<Playing> playing_;
-    struct Rendered {
-        std::weak_ptr<const engine::AudioClip> clip;
-        Samples samples;
-    };
-    std::map<const engine::AudioClip*, Rendered> rendered_;
+    engine::Mixer mixer_;
 };

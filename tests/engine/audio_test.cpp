@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 
@@ -298,4 +301,140 @@ TEST_F(AudioFixture, EachBusHasItsOwnVolumeKeptAcrossSceneLoads) {
     world.loadSceneNow("SampleScene");
     EXPECT_EQ(audio.volume(AudioBus::Music), 0.4f);
     EXPECT_TRUE(audio.voices().empty()) << "the old scene's voices end with it";
+}
+
+// ---- the mixer
+
+namespace {
+
+// A clip of constant level: a square wave at a quarter of the sample rate
+// runs +, +, -, - at exactly `level`.
+std::shared_ptr<AudioClip> steady(float level, float seconds = 1, float hz = 11025) {
+    return AudioClip::fromTone("Steady", {Waveform::Square, hz, hz, seconds, 0, 0, level});
+}
+
+Voice voiceOf(std::shared_ptr<AudioClip> clip, float start = 0, float left = 1, float right = 1) {
+    Voice v;
+    v.clip = std::move(clip);
+    v.startTime = start;
+    v.left = left;
+    v.right = right;
+    return v;
+}
+
+struct Mixed {
+    std::vector<float> samples;
+    float peak(int side, size_t from = 0, size_t to = SIZE_MAX) const {
+        float p = 0;
+        for (size_t f = from; f < std::min(to, samples.size() / 2); ++f) p = std::max(p, std::fabs(samples[2 * f + size_t(side)]));
+        return p;
+    }
+};
+
+Mixed pull(Mixer& m, int frames) {
+    Mixed out{std::vector<float>(size_t(frames) * 2)};
+    m.mix(out.samples.data(), frames);
+    return out;
+}
+
+}  // namespace
+
+TEST(Mixer, VoicesKeepTheirSidesAndGainsAndSpatialOnesArePannedInMono) {
+    std::string path = (std::filesystem::temp_directory_path() / "longshot_mixer_test.wav").string();
+    std::vector<int16_t> frames;
+    for (int i = 0; i < 44100; ++i) {  // left a quarter scale, right silent
+        frames.push_back(8192);
+        frames.push_back(0);
+    }
+    writeWav(path, 44100, frames);
+    auto sided = AudioClip::fromFile("Sided", path);
+
+    Mixer flat;
+    flat.update({voiceOf(sided, 0, 1, 1)}, 0);
+    Mixed a = pull(flat, 512);
+    EXPECT_NEAR(a.peak(0), 0.25f, 1e-3f);
+    EXPECT_EQ(a.peak(1), 0.0f) << "a flat voice keeps the clip's own sides";
+
+    Mixer placed;
+    Voice v = voiceOf(sided, 0, 0.2f, 1.0f);
+    v.mono = true;
+    placed.update({v}, 0);
+    Mixed b = pull(placed, 512);
+    EXPECT_NEAR(b.peak(1), 0.125f, 1e-3f) << "mixed to one channel, then heard on the right at full gain";
+    EXPECT_NEAR(b.peak(0), 0.025f, 1e-3f);
+    std::filesystem::remove(path);
+}
+
+TEST(Mixer, LateVoicesStartWhereTheClockSaysOneShotsEndAndLoopsWrap) {
+    // Half a second of tone then half of silence: a voice 0.6 s old is silent.
+    auto gap = AudioClip::fromTone("Gap", {Waveform::Square, 11025, 11025, 0.5f, 0, 0, 0.3f});
+    Mixer late;
+    late.update({voiceOf(gap, 0)}, 0.6f);
+    EXPECT_EQ(pull(late, 512).peak(0), 0.0f) << "a one-shot that is over by the clock stays silent";
+
+    Mixer oneShot;
+    oneShot.update({voiceOf(steady(0.3f, 0.01f), 0)}, 0);
+    Mixed c = pull(oneShot, 2000);
+    EXPECT_GT(c.peak(0, 0, 400), 0.29f);
+    EXPECT_EQ(c.peak(0, 441), 0.0f) << "after its 10 ms the one-shot is silent";
+    EXPECT_EQ(oneShot.voiceCount(), 0u);
+
+    Mixer looped;
+    Voice loop = voiceOf(steady(0.3f, 0.01f), 0);
+    loop.loop = true;
+    looped.update({loop}, 0);
+    Mixed d = pull(looped, 2000);
+    EXPECT_GT(d.peak(0, 1500), 0.29f) << "a loop starts again from its beginning";
+    EXPECT_EQ(looped.voiceCount(), 1u);
+}
+
+TEST(Mixer, DistanceDullsHighsAndGainChangesAreEasedNotJumped) {
+    Mixer open, dulled;
+    open.update({voiceOf(steady(0.4f))}, 0);
+    Voice far = voiceOf(steady(0.4f));
+    far.cutoff = 2500;
+    dulled.update({far}, 0);
+    EXPECT_GT(pull(open, 1000).peak(0, 500), 0.39f);
+    EXPECT_LT(pull(dulled, 1000).peak(0, 500), 0.2f) << "an 11 kHz tone mostly lost under a 2.5 kHz low-pass";
+
+    Mixer m;
+    auto clip = steady(0.4f);
+    m.update({voiceOf(clip, 0, 1, 1)}, 0);
+    pull(m, 256);
+    m.update({voiceOf(clip, 0, 0, 0)}, 0);  // the same voice, now silent
+    Mixed e = pull(m, 2048);
+    EXPECT_GT(e.peak(0, 0, 4), 0.35f) << "no jump to the new gain";
+    EXPECT_LT(e.peak(0, 1800), 0.05f) << "reached within a few tens of milliseconds";
+}
+
+TEST(Mixer, ManyLoudVoicesAreSqueezedBelowFullScale) {
+    Mixer m;
+    std::vector<Voice> crowd;
+    for (int i = 0; i < 12; ++i) crowd.push_back(voiceOf(steady(0.9f), float(i) * 1e-6f));
+    m.update(crowd, 0);
+    Mixed out = pull(m, 1024);
+    EXPECT_LE(out.peak(0), 1.0f);
+    EXPECT_GT(out.peak(0), 0.95f);
+
+    Mixer quiet;
+    quiet.update({voiceOf(steady(0.3f))}, 0);
+    EXPECT_NEAR(pull(quiet, 256).peak(0), 0.3f, 1e-4f) << "below half scale the mix is left as it is";
+}
+
+TEST(Mixer, ALongLoopRendersAwayFromTheFrameAndJoinsInStepWithTheClock) {
+    MusicRecipe tune;
+    tune.tempo = 60;
+    tune.notes = {{0, 2}, {440, 4}};  // two seconds of rest, then the tune
+    auto music = AudioClip::fromMusic("Menu Music", tune);
+    Voice v = voiceOf(music);
+    v.loop = true;
+    Mixer m;
+    float now = 0;
+    for (int i = 0; i < 2000 && m.voiceCount() == 0; ++i) {
+        m.update({v}, now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        now = 2.5f;  // by the time it joins, the clock has moved into the tune
+    }
+    ASSERT_EQ(m.voiceCount(), 1u);
+    EXPECT_GT(pull(m, 512).peak(0), 0.1f) << "it joins where the clock is, not at its start";
 }
