@@ -13,7 +13,7 @@
 #include "game/core/game_manager.h"
 
 FramePainter::FramePainter(std::string contentDir, ImFont* interfaceFont)
-    : textures_(std::move(contentDir)), interface_(textures_, interfaceFont) {}
+    : textures_(std::move(contentDir)), scene_(textures_), interface_(textures_, interfaceFont) {}
 
 bool isScopeCamera(const engine::Camera& camera) {
     if (!GameManager::Instance) return false;

@@ -3,155 +3,62 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
-#include "engine/physics/physics_world.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
+#include "engine/render/render_list.h"
+#include "engine/render/render_quality.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "frustum.h"
+#include "scene_shaders.h"
+#include "shader_source.h"
 
 namespace {
 
-// Lighting per vertex: the software renderer pays for every fragment, and
-// the level's meshes are flat-faced, so per-pixel lighting would look the same.
-const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalTurn;
-uniform vec3 uEye;
-uniform vec4 uColor;
-uniform int uLit;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDirection[4];
-uniform vec3 uLightColor[4];
-out vec4 vColor;
-out vec3 vFromEye;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 colour = uColor.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(uNormalTurn * aNormal);
-        vec3 light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(0.0, dot(n, -uLightDirection[i]));
-        colour *= light;
-    }
-    vColor = vec4(colour, uColor.a);
-    vFromEye = world.xyz - uEye;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// Fog as the level sets it, one program per mode so no fragment branches on
-// it. FOG_MODE: 0 off, 1 linear, 2 exponential, 3 exponential squared; the
-// CPU folds the level's values into uFogScale and uFogOffset.
-const char* kFogFunction = R"(
-uniform vec3 uFogColor;
-uniform float uFogScale;
-uniform float uFogOffset;
-vec3 fogged(vec3 colour, vec3 fromEye) {
-#if FOG_MODE == 0
-    return colour;
-#else
-    float d = length(fromEye);
-#if FOG_MODE == 1
-    float visible = d * uFogScale + uFogOffset;
-#elif FOG_MODE == 2
-    float visible = exp2(-uFogScale * d);
-#else
-    float k = uFogScale * d;
-    float visible = exp2(-k * k);
-#endif
-    return mix(uFogColor, colour, clamp(visible, 0.0, 1.0));
-#endif
-}
-)";
-
-// Lit meshes and coloured lines share it: the colour arrives per vertex, the fog is per pixel.
-const char* kFoggedFragment = R"(
-in vec4 vColor;
-in vec3 vFromEye;
-out vec4 fragColor;
-void main() { fragColor = vec4(fogged(vColor.rgb, vFromEye), vColor.a); }
-)";
-
-// The view direction per corner of one screen-covering triangle; it runs
-// linearly across the screen, so only its length is left to each fragment.
-// Drawn at the far plane after the solid meshes: the depth test spares every
-// pixel they cover.
-const char* kSkyVertex = R"(#version 330 core
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
-out vec3 vDirection;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vDirection = far.xyz / far.w - uEye;
-    // Just inside the far plane, so clipping keeps all of it.
-    gl_Position = vec4(p, 0.999999, 1.0);
-}
-)";
-
-// The same gradient as Material::skyColorAt, by the view direction's height.
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vDirection;
-uniform vec4 uTop;
-uniform vec4 uHorizon;
-uniform vec4 uBottom;
-out vec4 fragColor;
-void main() {
-    float up = vDirection.y * inversesqrt(dot(vDirection, vDirection));
-    fragColor = up >= 0.0 ? mix(uHorizon, uTop, up) : mix(uHorizon, uBottom, -up);
-}
-)";
-
-const char* kColouredVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec3 uEye;
-out vec3 vFromEye;
-out vec4 vColor;
-void main() {
-    vFromEye = aPosition - uEye;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-std::string withFog(int mode, const char* body) {
-    return "#version 330 core\n#define FOG_MODE " + std::to_string(mode) + "\n" + kFogFunction + body;
-}
+// Surface variants, one program each, built on first use.
+enum Variant { kSkinned = 1, kNormalMap = 2, kAlphaMask = 4, kShadows = 8, kFogShift = 4 };
 
 Mat4 inverseOf(const Mat4& a);
 
 void setMatrix(GLint at, const Mat4& m) { glUniformMatrix4fv(at, 1, GL_FALSE, m.data()); }
-void setColor(GLint at, engine::Color c) { glUniform4f(at, c.r, c.g, c.b, c.a); }
 
-// A stable pseudo-random number in [0, 1) for particle `index` of an effect.
-float hashUnit(uint64_t seed, uint32_t index, uint32_t salt) {
-    uint64_t h = seed * 0x9E3779B97F4A7C15ull ^ (uint64_t(index) << 32 | salt);
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return float(h >> 40) / float(1ull << 24);
+// Content colours are picked on screen, in sRGB; light is added up in linear terms.
+float linear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
+engine::Vec3 linear(engine::Color c) { return {linear(c.r), linear(c.g), linear(c.b)}; }
+
+
+std::string defines(int fogMode, int variant) {
+    std::string d = "#define FOG_MODE " + std::to_string(fogMode) + "\n#define MAX_JOINTS " +
+                    std::to_string(SceneRenderer::kMaxJoints) + "\n";
+    d += std::string("#define SKINNED ") + (variant & kSkinned ? "1\n" : "0\n");
+    d += std::string("#define NORMAL_MAP ") + (variant & kNormalMap ? "1\n" : "0\n");
+    d += std::string("#define ALPHA_MASK ") + (variant & kAlphaMask ? "1\n" : "0\n");
+    d += std::string("#define SHADOWS ") + (variant & kShadows ? "1\n" : "0\n");
+    return d;
 }
+
+std::unique_ptr<Shader> build(const std::string& defs, const char* vertex, const char* fragment) {
+    std::string v = glslSource(defs, vertex), f = glslSource(defs, fragment);
+    return std::make_unique<Shader>(v.c_str(), f.c_str());
+}
+
+// Texture units the surface shader reads.
+constexpr int kBaseUnit = 0, kNormalUnit = 1, kEmissiveUnit = 2, kShadowUnit = 3;
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() : sky_(kSkyVertex, kSkyFragment) {
-    std::string litVertex = std::string("#version 330 core\n") + kLitVertex;
-    for (int mode = 0; mode < kFogModes; ++mode) {
-        lit_[mode] = std::make_unique<Shader>(litVertex.c_str(), withFog(mode, kFoggedFragment).c_str());
-        coloured_[mode] = std::make_unique<Shader>(kColouredVertex, withFog(mode, kFoggedFragment).c_str());
-    }
+SceneRenderer::SceneRenderer(Textures& textures)
+    : textures_(textures),
+      sky_(glslSource("", shaders::kSkyVertex).c_str(), glslSource("", shaders::kSkyFragment).c_str()),
+      coloured_(glslSource("", shaders::kColouredVertex).c_str(), glslSource("", shaders::kColouredFragment).c_str()) {
+    depth_[0] = build(defines(0, 0), shaders::kDepthVertex, shaders::kDepthFragment);
+    depth_[1] = build(defines(0, kSkinned), shaders::kDepthVertex, shaders::kDepthFragment);
+    for (int mode = 0; mode < 4; ++mode) particles_[size_t(mode)] = build(defines(mode, 0), shaders::kParticleVertex, shaders::kParticleFragment);
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -161,6 +68,17 @@ SceneRenderer::SceneRenderer() : sky_(kSkyVertex, kSkyFragment) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = 9 * sizeof(float);  // position, colour, texture coordinates
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
 }
 
@@ -173,9 +91,24 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamVbo_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteBuffers(1, &particleVbo_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
 }
 
+// ---- frame
+
 void SceneRenderer::draw(engine::World& world, const CameraView& view) {
+    auto& env = world.system<engine::RenderSettings>();
+    fogMode_ = env.fog ? int(env.fogMode) + 1 : 0;
+    if (collectedFrame_ != world.clock().frameCount) {
+        collect(world);
+        collectedFrame_ = world.clock().frameCount;
+    }
+    fitShadow(world, view);
+    if (sun_.shadows) drawShadowMap();
+
     glViewport(view.x, view.y, view.width, view.height);
     glScissor(view.shownX, view.shownY, view.shownWidth, view.shownHeight);
     glEnable(GL_SCISSOR_TEST);
@@ -189,18 +122,27 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view) {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    const Shader& lit = *lit_[fogModeOf(world)];
-    lit.use();
-    setSceneUniforms(lit, world, view);
-    collect(world, view);
-    drawMeshes(lit, solid_);
+
+    // Solid meshes nearest first, so the depth test spares the shading of what
+    // they hide; see-through ones farthest first, so they blend in order.
+    Frustum frustum(view.viewProjection);
+    solid_.clear();
+    transparent_.clear();
+    for (Placed& p : placed_) {
+        if (!frustum.touchesSphere(p.centre, p.radius)) continue;
+        p.distance = (p.centre - view.eye).sqrMagnitude();
+        (p.seeThrough ? transparent_ : solid_).push_back(&p);
+    }
+    std::sort(solid_.begin(), solid_.end(), [](const Placed* a, const Placed* b) { return a->distance < b->distance; });
+    std::sort(transparent_.begin(), transparent_.end(), [](const Placed* a, const Placed* b) { return a->distance > b->distance; });
+
+    drawSurfaces(world, view, solid_);
     if (view.camera->clear == engine::CameraClear::Skybox) drawSky(world, view);
     if (!transparent_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        lit.use();
-        drawMeshes(lit, transparent_);
+        drawSurfaces(world, view, transparent_);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -211,30 +153,176 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view) {
     if (++framesSinceSweep_ > 300) dropExpiredMeshes();
 }
 
-int SceneRenderer::fogModeOf(engine::World& world) {
-    auto& env = world.system<engine::RenderSettings>();
-    return env.fog ? int(env.fogMode) + 1 : 0;
+// Every enabled mesh renderer of the render list, placed once a frame for all views.
+void SceneRenderer::collect(engine::World& world) {
+    placed_.clear();
+    jointMatrices_.clear();
+    std::vector<engine::Mat4> joints;
+    for (engine::MeshRenderer* r : world.system<engine::RenderList>().meshes()) {
+        if (!r->enabled() || !r->gameObject().activeInTree()) continue;
+        auto mesh = r->resolvedMesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        const GpuMesh& g = upload(mesh);
+        Placed p;
+        p.mesh = &g;
+        p.renderer = r;
+        p.castShadows = r->castShadows;
+        const auto& t = r->gameObject().transform();
+        if (g.skinned && !r->bones.empty()) {
+            // The bones place the mesh; the sphere goes around them.
+            r->jointMatrices(joints);
+            if (joints.size() > size_t(kMaxJoints)) joints.resize(size_t(kMaxJoints));
+            p.joints = int(jointMatrices_.size());
+            jointMatrices_.insert(jointMatrices_.end(), joints.begin(), joints.end());
+            engine::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+            for (const auto& bone : r->bones)
+                if (const engine::Transform* b = bone.get()) {
+                    engine::Vec3 q = b->position();
+                    lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+                    hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+                }
+            p.centre = (lo + hi) * 0.5f;
+            p.radius = (hi - lo).magnitude() * 0.5f + g.radius * 0.5f;
+        } else {
+            engine::Vec3 position = t.position(), scale = t.lossyScale();
+            engine::Quat turn = t.rotation();
+            p.model = Mat4::trs(position, turn, scale);
+            // Normals turn with the object and scale by the inverse of its scale.
+            Mat4 r4 = Mat4::rotation(turn);
+            auto inv = [](float v) { return std::abs(v) > 1e-6f ? 1.0f / v : 0.0f; };
+            float is[3] = {inv(scale.x), inv(scale.y), inv(scale.z)};
+            for (int c = 0; c < 3; ++c)
+                for (int row = 0; row < 3; ++row) p.normalTurn[c * 3 + row] = r4.at(row, c) * is[c];
+            p.mirrored = scale.x * scale.y * scale.z < 0;
+            float reach = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            p.centre = position + turn * engine::Vec3{g.centre.x * scale.x, g.centre.y * scale.y, g.centre.z * scale.z};
+            p.radius = g.radius * reach;
+        }
+        const engine::Material* m = r->materialOf(0);
+        p.seeThrough = r->resolvedColor().a < 0.999f || (m && m->alphaMode == engine::AlphaMode::Blend);
+        placed_.push_back(p);
+    }
+    findSun(world);
 }
 
-void SceneRenderer::drawSky(engine::World& world, const CameraView& view) {
-    auto& env = world.system<engine::RenderSettings>();
-    engine::Material fallback;
-    const engine::Material& sky = env.skybox ? *env.skybox : fallback;
-    sky_.use();
-    setMatrix(sky_.uniform("uInverseViewProjection"), inverseOf(view.viewProjection));
-    glUniform3f(sky_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
-    setColor(sky_.uniform("uTop"), sky.skyTop);
-    setColor(sky_.uniform("uHorizon"), sky.skyHorizon);
-    setColor(sky_.uniform("uBottom"), sky.skyBottom);
-    // At the far plane, where nothing solid was drawn.
-    glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
+// ---- shadows
+
+void SceneRenderer::findSun(engine::World& world) {
+    sun_ = Sun{};
+    for (engine::Light* l : world.system<engine::RenderList>().lights()) {
+        if (!l->enabled() || !l->gameObject().activeInTree() || l->type != engine::LightType::Directional) continue;
+        sun_.present = true;
+        sun_.direction = l->gameObject().transform().forward();
+        sun_.color = linear(l->color) * l->intensity;
+        break;
+    }
+}
+
+// An orthographic box along the light around the part of the view within
+// the shadow distance, snapped to whole texels so shadows do not crawl as
+// the camera turns.
+void SceneRenderer::fitShadow(engine::World& world, const CameraView& view) {
+    const auto& quality = world.system<engine::RenderQuality>();
+    sun_.shadows = sun_.present && quality.shadows;
+    if (!sun_.shadows) return;
+    if (shadowSize_ != quality.shadowMapSize) {
+        shadowSize_ = quality.shadowMapSize;
+        if (!shadowMap_) glGenTextures(1, &shadowMap_);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // The view's slice from the eye out to the shadow distance, as eight corners.
+    const engine::Camera& cam = *view.camera;
+    float reach = std::min(cam.farClip, quality.shadowDistance);
+    float aspect = float(view.width) / float(view.height);
+    float ty = std::tan(cam.fieldOfView * 0.5f * 3.14159265f / 180.0f), tx = ty * aspect;
+    engine::Quat lightTurn = engine::Quat::lookRotation(sun_.direction, std::abs(sun_.direction.y) > 0.99f ? engine::Vec3::forward() : engine::Vec3::up());
+    Mat4 lightView = Mat4::view({}, lightTurn);
+    engine::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (float d : {cam.nearClip, reach})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                engine::Vec3 corner = view.eye + view.turn * engine::Vec3{sx * tx * d, sy * ty * d, d};
+                engine::Vec3 l = lightView.transformPoint(corner);
+                lo = {std::min(lo.x, l.x), std::min(lo.y, l.y), std::min(lo.z, l.z)};
+                hi = {std::max(hi.x, l.x), std::max(hi.y, l.y), std::max(hi.z, l.z)};
+            }
+    float side = std::max(hi.x - lo.x, hi.y - lo.y);
+    sun_.texelWorld = side / float(shadowSize_);
+    engine::Vec3 mid = (lo + hi) * 0.5f;
+    float half = side * 0.5f;
+    auto snap = [&](float v) { return std::floor(v / sun_.texelWorld) * sun_.texelWorld; };
+    float x0 = snap(mid.x - half), y0 = snap(mid.y - half);
+    // Casters up to 150 m towards the sun from the slice still throw their shadow into it.
+    float z0 = lo.z - 150, z1 = hi.z + 5;
+    Mat4 ortho;
+    ortho.at(0, 0) = 2 / side;
+    ortho.at(1, 1) = 2 / side;
+    ortho.at(2, 2) = 2 / (z1 - z0);
+    ortho.at(0, 3) = -(2 * x0 + side) / side;
+    ortho.at(1, 3) = -(2 * y0 + side) / side;
+    ortho.at(2, 3) = -(z1 + z0) / (z1 - z0);
+    sun_.viewProjection = ortho * lightView;
+}
+
+void SceneRenderer::drawShadowMap() {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
+    // Both faces: thin shells and open meshes shadow too; the receivers' normal offset keeps acne away.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    Frustum frustum(sun_.viewProjection);
+    for (int skinned = 0; skinned < 2; ++skinned) {
+        const Shader& s = *depth_[size_t(skinned)];
+        s.use();
+        setMatrix(s.uniform("uViewProjection"), sun_.viewProjection);
+        GLint model = s.uniform("uModel"), joints = s.uniform("uJoints");
+        for (const Placed& p : placed_) {
+            if (!p.castShadows || (p.joints >= 0) != bool(skinned) || p.seeThrough) continue;
+            if (!frustum.touchesSphere(p.centre, p.radius)) continue;
+            if (skinned) glUniformMatrix4fv(joints, GLsizei(p.renderer->bones.size() > size_t(kMaxJoints) ? kMaxJoints : p.renderer->bones.size()), GL_FALSE, jointMatrices_[size_t(p.joints)].m);
+            else setMatrix(model, p.model);
+            glBindVertexArray(p.mesh->vao);
+            glDrawElements(GL_TRIANGLES, p.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+}
+
+// ---- surfaces
+
+const Shader& SceneRenderer::surface(int variant) {
+    int key = variant | fogMode_ << kFogShift;
+    auto& s = surfaces_[key];
+    if (!s) {
+        s = build(defines(fogMode_, variant), shaders::kSurfaceVertex, shaders::kSurfaceFragment);
+        s->use();
+        glUniform1i(s->uniform("uBaseMap"), kBaseUnit);
+        glUniform1i(s->uniform("uNormalMap"), kNormalUnit);
+        glUniform1i(s->uniform("uEmissiveMap"), kEmissiveUnit);
+        glUniform1i(s->uniform("uShadowMap"), kShadowUnit);
+    }
+    return *s;
 }
 
 void SceneRenderer::setFog(const Shader& shader, engine::World& world, const CameraView& view) {
@@ -262,152 +350,199 @@ void SceneRenderer::setFog(const Shader& shader, engine::World& world, const Cam
     glUniform3f(shader.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
 }
 
-void SceneRenderer::setSceneUniforms(const Shader& lit, engine::World& world, const CameraView& view) {
+void SceneRenderer::setFrameUniforms(const Shader& s, engine::World& world, const CameraView& view) {
     auto& env = world.system<engine::RenderSettings>();
-    setMatrix(lit.uniform("uViewProjection"), view.viewProjection);
-    setFog(lit, world, view);
-    glUniform3f(lit.uniform("uAmbient"), env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
-    float directions[12] = {}, colours[12] = {};
-    int lights = 0;
-    for (engine::Light* l : world.scene().findObjectsOfType<engine::Light>()) {
-        if (!l->enabled() || l->type != engine::LightType::Directional || lights == 4) continue;
-        engine::Vec3 d = l->gameObject().transform().forward();
-        directions[lights * 3] = d.x;
-        directions[lights * 3 + 1] = d.y;
-        directions[lights * 3 + 2] = d.z;
-        colours[lights * 3] = l->color.r * l->intensity;
-        colours[lights * 3 + 1] = l->color.g * l->intensity;
-        colours[lights * 3 + 2] = l->color.b * l->intensity;
-        ++lights;
+    setMatrix(s.uniform("uViewProjection"), view.viewProjection);
+    setFog(s, world, view);
+    engine::Vec3 ambient = linear(env.ambientLight);
+    // Light from the sky above, less from the ground below.
+    engine::Vec3 sky = ambient * 1.25f, ground = ambient * 0.55f + sun_.color * 0.06f;
+    glUniform3f(s.uniform("uSkyAmbient"), sky.x, sky.y, sky.z);
+    glUniform3f(s.uniform("uGroundAmbient"), ground.x, ground.y, ground.z);
+    glUniform3f(s.uniform("uLightDirection"), sun_.direction.x, sun_.direction.y, sun_.direction.z);
+    engine::Vec3 c = sun_.present ? sun_.color : engine::Vec3{};
+    glUniform3f(s.uniform("uLightColor"), c.x, c.y, c.z);
+    glUniform1f(s.uniform("uExposure"), 1.3f);
+    if (sun_.shadows) {
+        // Clip space -1..1 to texture space 0..1.
+        Mat4 bias;
+        for (int i = 0; i < 3; ++i) {
+            bias.at(i, i) = 0.5f;
+            bias.at(i, 3) = 0.5f;
+        }
+        setMatrix(s.uniform("uShadowMatrix"), bias * sun_.viewProjection);
+        glUniform2f(s.uniform("uShadowTexel"), 1.0f / float(shadowSize_), 1.0f / float(shadowSize_));
+        glUniform1f(s.uniform("uShadowNormalOffset"), sun_.texelWorld * 1.5f);
     }
-    glUniform1i(lit.uniform("uLightCount"), lights);
-    glUniform3fv(lit.uniform("uLightDirection"), 4, directions);
-    glUniform3fv(lit.uniform("uLightColor"), 4, colours);
 }
 
-void SceneRenderer::collect(engine::World& world, const CameraView& view) {
-    solid_.clear();
-    transparent_.clear();
-    Frustum frustum(view.viewProjection);
-    for (engine::MeshRenderer* r : world.scene().findObjectsOfType<engine::MeshRenderer>()) {
-        if (!r->enabled()) continue;
-        auto mesh = r->resolvedMesh();
-        if (!mesh || mesh->indices.empty()) continue;
-        const GpuMesh& g = upload(mesh);
-        const auto& t = r->gameObject().transform();
-        Placed p;
-        p.mesh = &g;
-        p.position = t.position();
-        p.turn = t.rotation();
-        p.scale = t.lossyScale();
-        p.color = r->resolvedColor();
-        p.lit = !r->material || r->material->shader == engine::MaterialShader::Lit;
-        float reach = std::max({std::abs(p.scale.x), std::abs(p.scale.y), std::abs(p.scale.z)});
-        engine::Vec3 centre = p.position + p.turn * engine::Vec3{g.centre.x * p.scale.x, g.centre.y * p.scale.y, g.centre.z * p.scale.z};
-        if (!frustum.touchesSphere(centre, g.radius * reach)) continue;
-        p.distance = (centre - view.eye).sqrMagnitude();
-        (p.color.a < 0.999f ? transparent_ : solid_).push_back(p);
-    }
-    // Solid meshes nearest first, so the depth test spares the shading of what
-    // they hide; see-through ones farthest first, so they blend in order.
-    std::sort(solid_.begin(), solid_.end(), [](const Placed& a, const Placed& b) { return a.distance < b.distance; });
-    std::sort(transparent_.begin(), transparent_.end(),
-              [](const Placed& a, const Placed& b) { return a.distance > b.distance; });
+void SceneRenderer::bindTexture(int unit, GLuint texture) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-void SceneRenderer::drawMeshes(const Shader& lit, const std::vector<Placed>& placed) {
-    GLint model = lit.uniform("uModel"), normalTurn = lit.uniform("uNormalTurn"), colour = lit.uniform("uColor"),
-          litFlag = lit.uniform("uLit");
-    for (const Placed& p : placed) {
-        setMatrix(model, Mat4::trs(p.position, p.turn, p.scale));
-        // Normals turn with the object and scale by the inverse of its scale.
-        Mat4 r4 = Mat4::rotation(p.turn);
-        auto inv = [](float v) { return std::abs(v) > 1e-6f ? 1.0f / v : 0.0f; };
-        float is[3] = {inv(p.scale.x), inv(p.scale.y), inv(p.scale.z)};
-        float r3[9];
-        for (int c = 0; c < 3; ++c)
-            for (int row = 0; row < 3; ++row) r3[c * 3 + row] = r4.at(row, c) * is[c];
-        glUniformMatrix3fv(normalTurn, 1, GL_FALSE, r3);
-        setColor(colour, p.color);
-        glUniform1i(litFlag, p.lit);
-        // Triangles run clockwise seen from the front; a mirroring scale turns them over.
-        glFrontFace(p.scale.x * p.scale.y * p.scale.z < 0 ? GL_CCW : GL_CW);
-        glBindVertexArray(p.mesh->vao);
-        glDrawElements(GL_TRIANGLES, p.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, const std::vector<const Placed*>& list) {
+    if (sun_.shadows) {
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+    }
+    const Shader* current = nullptr;
+    int currentVariant = -1;
+    bool frontCw = true;
+    glFrontFace(GL_CW);
+    for (const Placed* p : list) {
+        const auto& submeshes = p->renderer->resolvedMesh()->submeshes;
+        size_t parts = submeshes.empty() ? 1 : submeshes.size();
+        for (size_t part = 0; part < parts; ++part) {
+            const engine::Material* m = submeshes.empty() ? p->renderer->material.get() : p->renderer->materialOf(submeshes[part].material);
+            GLuint normalMap = m && m->normalMap ? textures_.of(*m->normalMap) : 0;
+            int variant = (p->joints >= 0 ? kSkinned : 0) | (normalMap ? kNormalMap : 0) |
+                          (m && m->alphaMode == engine::AlphaMode::Mask ? kAlphaMask : 0) | (sun_.shadows ? kShadows : 0);
+            if (variant != currentVariant) {
+                current = &surface(variant);
+                current->use();
+                setFrameUniforms(*current, world, view);
+                currentVariant = variant;
+            }
+            const Shader& s = *current;
+            if (p->joints >= 0) {
+                GLsizei count = GLsizei(std::min(p->renderer->bones.size(), size_t(kMaxJoints)));
+                glUniformMatrix4fv(s.uniform("uJoints"), count, GL_FALSE, jointMatrices_[size_t(p->joints)].m);
+            } else {
+                setMatrix(s.uniform("uModel"), p->model);
+                glUniformMatrix3fv(s.uniform("uNormalTurn"), 1, GL_FALSE, p->normalTurn);
+            }
+            engine::Color tint = p->renderer->color;
+            engine::Color base = m ? m->color : engine::Color::white();
+            GLuint baseMap = m && m->picture ? textures_.of(*m->picture) : 0;
+            glUniform4f(s.uniform("uColor"), linear(base.r * tint.r), linear(base.g * tint.g), linear(base.b * tint.b), base.a * tint.a);
+            engine::Color e = m ? m->emissive : engine::Color::black();
+            GLuint emissiveMap = m && m->emissiveMap ? textures_.of(*m->emissiveMap) : 0;
+            glUniform3f(s.uniform("uEmissive"), e.r, e.g, e.b);
+            glUniform1f(s.uniform("uRoughness"), m ? m->roughness : 0.8f);
+            glUniform1f(s.uniform("uMetallic"), m ? m->metallic : 0.0f);
+            glUniform1f(s.uniform("uAlphaCutoff"), m ? m->alphaCutoff : 0.5f);
+            glUniform1i(s.uniform("uUnlit"), m && m->shader == engine::MaterialShader::Unlit);
+            bindTexture(kBaseUnit, baseMap ? baseMap : textures_.white());
+            bindTexture(kEmissiveUnit, emissiveMap ? emissiveMap : textures_.white());
+            if (normalMap) bindTexture(kNormalUnit, normalMap);
+            bool twoSided = m && m->doubleSided;
+            if (twoSided) glDisable(GL_CULL_FACE);
+            // Triangles run clockwise seen from the front; a mirroring scale turns them over.
+            bool cw = !p->mirrored;
+            if (cw != frontCw) {
+                glFrontFace(cw ? GL_CW : GL_CCW);
+                frontCw = cw;
+            }
+            glBindVertexArray(p->mesh->vao);
+            if (submeshes.empty()) {
+                glDrawElements(GL_TRIANGLES, p->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            } else {
+                const auto& sub = submeshes[part];
+                glDrawElements(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(size_t(sub.firstIndex) * sizeof(uint32_t)));
+            }
+            if (twoSided) glEnable(GL_CULL_FACE);
+        }
     }
     glFrontFace(GL_CW);
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
 }
+
+// ---- sky
+
+void SceneRenderer::drawSky(engine::World& world, const CameraView& view) {
+    auto& env = world.system<engine::RenderSettings>();
+    engine::Material fallback;
+    const engine::Material& sky = env.skybox ? *env.skybox : fallback;
+    sky_.use();
+    setMatrix(sky_.uniform("uInverseViewProjection"), inverseOf(view.viewProjection));
+    glUniform3f(sky_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    auto setColor = [](GLint at, engine::Color c) { glUniform4f(at, c.r, c.g, c.b, c.a); };
+    setColor(sky_.uniform("uTop"), sky.skyTop);
+    setColor(sky_.uniform("uHorizon"), sky.skyHorizon);
+    setColor(sky_.uniform("uBottom"), sky.skyBottom);
+    engine::Vec3 toSun = sun_.direction * -1.0f;
+    glUniform3f(sky_.uniform("uSunDirection"), toSun.x, toSun.y, toSun.z);
+    engine::Vec3 sunColor = sun_.present ? engine::Vec3{1.0f, 0.95f, 0.82f} : engine::Vec3{};
+    glUniform3f(sky_.uniform("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
+    // The far hills: the ground's own colour, hazed by the fog when the level has it.
+    engine::Color ridge = env.fog ? lerp(sky.skyBottom, env.fogColor, 0.5f) : sky.skyBottom;
+    glUniform3f(sky_.uniform("uRidgeColor"), ridge.r, ridge.g, ridge.b);
+    // At the far plane, where nothing solid was drawn.
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+}
+
+// ---- particles: the engine's own, as it simulated them this frame.
 
 void SceneRenderer::drawParticles(engine::World& world, const CameraView& view) {
     auto* particles = world.findSystem<engine::ParticleSystem>();
     if (!particles) return;
-    float now = world.clock().time;
-    engine::Vec3 gravity{0, -9.81f, 0};
-    if (auto* physics = world.findSystem<engine::PhysicsWorld>()) gravity = physics->gravity();
     engine::Vec3 right = view.turn * engine::Vec3::right(), up = view.turn * engine::Vec3::up();
-    std::vector<LineVertex>& quads = streamed_;
-    quads.clear();
-    for (engine::ParticleEffect* e : particles->playing()) {
-        const engine::ParticleBurst& b = e->burst;
-        if (b.count <= 0 || b.lifetime <= 0) continue;
-        const auto& t = e->gameObject().transform();
-        engine::Vec3 origin = t.position();
-        engine::Quat turn = t.rotation();
-        float elapsed = now - e->startTime();
-        float duration = std::max(e->duration, 1e-3f);
-        int lastCycle = e->loop ? int(elapsed / duration) : 0;
-        int firstCycle = std::max(0, int((elapsed - b.lifetime) / duration) - 1);
-        float cosSpread = std::cos(std::clamp(b.spread, 0.0f, 180.0f) * 3.14159265f / 180.0f);
-        uint64_t seed = reinterpret_cast<uintptr_t>(e) ^ uint64_t(e->startTime() * 1000.0f);
-        for (int cycle = firstCycle; cycle <= lastCycle; ++cycle) {
-            for (int i = 0; i < b.count; ++i) {
-                float born = cycle * duration + duration * float(i) / float(b.count) * 0.25f;
-                float age = elapsed - born;
-                if (age < 0 || age > b.lifetime) continue;
-                uint32_t index = uint32_t(cycle * b.count + i);
-                float cosTheta = 1 - hashUnit(seed, index, 1) * (1 - cosSpread);
-                float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
-                float phi = hashUnit(seed, index, 2) * 6.2831853f;
-                float speed = b.speed * (0.6f + 0.4f * hashUnit(seed, index, 3));
-                engine::Vec3 dir = turn * engine::Vec3{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
-                engine::Vec3 p = origin + dir * (speed * age) + gravity * (0.5f * b.gravity * age * age);
-                float h = b.size * 0.5f;
-                engine::Vec3 corners[4] = {p - right * h - up * h, p + right * h - up * h, p + right * h + up * h,
-                                           p - right * h + up * h};
-                float alpha = b.color.a * (1 - age / b.lifetime);
+    for (int additive = 0; additive < 2; ++additive) {
+        streamed_.clear();
+        GLuint sprite = 0;
+        for (engine::ParticleEffect* e : particles->playing()) {
+            if (e->burst.additive != bool(additive)) continue;
+            GLuint texture = e->burst.picture ? textures_.of(*e->burst.picture) : 0;
+            if (!texture) texture = textures_.softDot();
+            if (sprite && texture != sprite) continue;  // one sprite per batch; others draw as the first
+            sprite = texture;
+            int columns = std::max(1, e->burst.columns), rows = std::max(1, e->burst.rows);
+            for (const engine::Particle& p : e->particles()) {
+                float h = p.size * 0.5f;
+                int frame = p.frame % (columns * rows);
+                float u0 = float(frame % columns) / float(columns), v0 = float(frame / columns) / float(rows);
+                float du = 1.0f / float(columns), dv = 1.0f / float(rows);
+                engine::Vec3 corners[4] = {p.position - right * h - up * h, p.position + right * h - up * h,
+                                           p.position + right * h + up * h, p.position - right * h + up * h};
+                float uvs[4][2] = {{u0, v0 + dv}, {u0 + du, v0 + dv}, {u0 + du, v0}, {u0, v0}};
                 for (int k : {0, 1, 2, 0, 2, 3})
-                    quads.push_back({corners[k].x, corners[k].y, corners[k].z, b.color.r, b.color.g, b.color.b, alpha});
+                    streamed_.insert(streamed_.end(), {corners[k].x, corners[k].y, corners[k].z, p.color.r, p.color.g, p.color.b,
+                                                       p.color.a, uvs[k][0], uvs[k][1]});
             }
         }
+        if (streamed_.empty()) continue;
+        const Shader& s = *particles_[size_t(fogMode_)];
+        s.use();
+        setMatrix(s.uniform("uViewProjection"), view.viewProjection);
+        setFog(s, world, view);
+        glUniform1i(s.uniform("uSprite"), 0);
+        bindTexture(0, sprite);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamed_.size() * sizeof(float)), streamed_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(streamed_.size() / 9));
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
-    if (quads.empty()) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    drawColoured(GL_TRIANGLES, quads, view, &world);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    glBindVertexArray(0);
 }
 
 void SceneRenderer::drawLines(const CameraView& view, const std::vector<LineVertex>& lines) {
     if (lines.empty()) return;
     glViewport(view.x, view.y, view.width, view.height);
-    drawColoured(GL_LINES, lines, view, nullptr);
-}
-
-void SceneRenderer::drawColoured(GLenum mode, const std::vector<LineVertex>& vertices, const CameraView& view,
-                                 engine::World* fogOf) {
-    const Shader& coloured = *coloured_[fogOf ? fogModeOf(*fogOf) : 0];
-    coloured.use();
-    setMatrix(coloured.uniform("uViewProjection"), view.viewProjection);
-    if (fogOf) setFog(coloured, *fogOf, view);
+    coloured_.use();
+    setMatrix(coloured_.uniform("uViewProjection"), view.viewProjection);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(LineVertex)), vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(mode, 0, GLsizei(vertices.size()));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lines.size() * sizeof(LineVertex)), lines.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, GLsizei(lines.size()));
     glBindVertexArray(0);
 }
+
+// ---- meshes on the GPU: one interleaved buffer, every attribute present.
 
 const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const engine::Mesh>& mesh) {
     auto it = meshes_.find(mesh.get());
@@ -421,26 +556,55 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const 
     }
     GpuMesh g;
     g.source = mesh;
-    std::vector<float> interleaved;
-    interleaved.reserve(mesh->vertices.size() * 6);
+    g.skinned = mesh->skinned();
+    // position 3, normal 3, uv 2, tangent 4, colour 4 (bytes), then joints 4 (bytes) and weights 4 when skinned.
+    const size_t floatsPer = 12 + 1 + (g.skinned ? 5 : 0);
+    const GLsizei stride = GLsizei(floatsPer * sizeof(float));
+    std::vector<float> data(mesh->vertices.size() * floatsPer);
     for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+        float* v = &data[i * floatsPer];
         engine::Vec3 p = mesh->vertices[i];
         engine::Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : engine::Vec3{0, 1, 0};
-        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        engine::Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : engine::Vec2{};
+        engine::Vec4 t = i < mesh->tangents.size() ? mesh->tangents[i] : engine::Vec4{1, 0, 0, 1};
+        float head[12] = {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, t.x, t.y, t.z, t.w};
+        std::copy(head, head + 12, v);
+        engine::Color c = i < mesh->colors.size() ? mesh->colors[i] : engine::Color::white();
+        uint8_t rgba[4] = {uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f),
+                           uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f), uint8_t(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f)};
+        std::memcpy(&v[12], rgba, 4);
+        if (g.skinned) {
+            uint8_t ids[4];
+            for (int k = 0; k < 4; ++k) ids[k] = uint8_t(std::min<int>(mesh->joints[i][size_t(k)], kMaxJoints - 1));
+            std::memcpy(&v[13], ids, 4);
+            for (int k = 0; k < 4; ++k) v[14 + k] = mesh->weights[i][size_t(k)];
+        }
     }
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    auto at = [](size_t floats) { return reinterpret_cast<void*>(floats * sizeof(float)); };
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(6));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(8));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(12));
+    if (g.skinned) {
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(13));
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(14));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.indexCount = GLsizei(mesh->indices.size());
     // A sphere around the vertices, for leaving out meshes outside the view.

@@ -1,8 +1,11 @@
 #pragma once
-// Draws the 3D world as one camera sees it: the sky, every active mesh
-// renderer lit by the directional lights and the ambient light and fogged as
-// the level says, particle bursts as billboards, and (on the debug toggle)
-// gizmos and debug lines.
+// Draws the 3D world as one camera sees it, from the engine's render list:
+// a shadow map from the level's sun, every mesh lit per pixel (textures,
+// normal maps, emissive, skinning on the GPU), the sky with its sun and far
+// hills, see-through meshes, the engine's particles as soft sprites, and
+// (on the debug toggle) lines. Tone mapping, the sRGB encoding and fog
+// happen in each shader, so nothing is drawn twice.
+// Sections: frame · shadows · surfaces · sky · particles · meshes on the GPU
 #include <array>
 #include <map>
 #include <memory>
@@ -10,18 +13,21 @@
 
 #include "camera_view.h"
 #include "engine/math/color.h"
+#include "engine/render/matrix.h"
 #include "gl.h"
 #include "shader.h"
+#include "textures.h"
 
 namespace engine {
+class Material;
 class Mesh;
+class MeshRenderer;
 class World;
-struct GizmoShape;
 }  // namespace engine
 
 class SceneRenderer {
 public:
-    SceneRenderer();
+    explicit SceneRenderer(Textures& textures);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -34,45 +40,74 @@ public:
     };
     void drawLines(const CameraView& view, const std::vector<LineVertex>& lines);
 
+    static constexpr int kMaxJoints = 48;
+
 private:
     // A mesh uploaded once and kept while its source lives.
     struct GpuMesh {
         std::weak_ptr<const engine::Mesh> source;
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        bool skinned = false;
         engine::Vec3 centre;  // of the sphere around its vertices, in mesh units
         float radius = 0;
     };
     // One mesh renderer as this frame draws it.
     struct Placed {
         const GpuMesh* mesh = nullptr;
-        engine::Vec3 position, scale;
-        engine::Quat turn;
-        engine::Color color;
-        bool lit = true;
+        const engine::MeshRenderer* renderer = nullptr;
+        Mat4 model;
+        float normalTurn[9];
+        bool mirrored = false;
+        int joints = -1;  // first of its matrices in jointMatrices_, -1 when not skinned
+        engine::Vec3 centre;
+        float radius = 0;
         float distance = 0;  // squared, from the eye
+        bool seeThrough = false;
+        bool castShadows = true;
     };
-    static constexpr int kFogModes = 4;  // off, linear, exponential, exponential squared
-    static int fogModeOf(engine::World& world);
+    // The sun's light and where its shadow map lies this frame.
+    struct Sun {
+        bool present = false;
+        engine::Vec3 direction{0, -1, 0};  // the way the light travels
+        engine::Vec3 color;                // linear, times intensity
+        Mat4 viewProjection;               // world to the shadow map's clip space
+        bool shadows = false;
+        float texelWorld = 0;              // metres one shadow texel covers
+    };
 
     const GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
     void dropExpiredMeshes();
-    void collect(engine::World& world, const CameraView& view);
-    void setSceneUniforms(const Shader& lit, engine::World& world, const CameraView& view);
-    void drawMeshes(const Shader& lit, const std::vector<Placed>& placed);
+    void collect(engine::World& world);
+    void findSun(engine::World& world);
+    void fitShadow(engine::World& world, const CameraView& view);
+    void drawShadowMap();
+    const Shader& surface(int variant);
+    void setFrameUniforms(const Shader& s, engine::World& world, const CameraView& view);
+    void drawSurfaces(engine::World& world, const CameraView& view, const std::vector<const Placed*>& list);
     void drawSky(engine::World& world, const CameraView& view);
     void drawParticles(engine::World& world, const CameraView& view);
     void setFog(const Shader& shader, engine::World& world, const CameraView& view);
-    void drawColoured(GLenum mode, const std::vector<LineVertex>& vertices, const CameraView& view, engine::World* fogOf);
+    void bindTexture(int unit, GLuint texture);
 
-    std::array<std::unique_ptr<Shader>, kFogModes> lit_;
-    std::array<std::unique_ptr<Shader>, kFogModes> coloured_;
-    Shader sky_;
+    Textures& textures_;
+    std::map<int, std::unique_ptr<Shader>> surfaces_;  // by variant bits
+    std::array<std::unique_ptr<Shader>, 2> depth_;     // static, skinned
+    std::array<std::unique_ptr<Shader>, 4> particles_; // by fog mode
+    Shader sky_, coloured_;
     GLuint emptyVao_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    int shadowSize_ = 0;
     std::map<const engine::Mesh*, GpuMesh> meshes_;
+    Sun sun_;
+    int fogMode_ = 0;
     // Kept between frames so drawing allocates nothing once warmed up.
-    std::vector<Placed> solid_, transparent_;
-    std::vector<LineVertex> streamed_;
+    std::vector<Placed> placed_;
+    std::vector<const Placed*> solid_, transparent_;
+    std::vector<engine::Mat4> jointMatrices_;
+    std::vector<float> streamed_;
+    unsigned long long collectedFrame_ = ~0ull;
     int framesSinceSweep_ = 0;
 };

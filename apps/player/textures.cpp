@@ -2,12 +2,23 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "engine/log/log.h"
 #include "engine/render/material.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
 
 Textures::~Textures() {
     for (auto& [path, id] : loaded_) glDeleteTextures(1, &id);
     if (white_) glDeleteTextures(1, &white_);
+    if (softDot_) glDeleteTextures(1, &softDot_);
 }
 
 GLuint Textures::white() {
@@ -21,28 +32,74 @@ GLuint Textures::white() {
     return white_;
 }
 
+GLuint Textures::softDot() {
+    if (softDot_) return softDot_;
+    constexpr int kSize = 32;
+    std::vector<unsigned char> pixels(kSize * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float dx = (float(x) + 0.5f) / kSize * 2 - 1, dy = (float(y) + 0.5f) / kSize * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp(1 - r, 0.0f, 1.0f);
+            pixels[size_t(y * kSize + x) * 4 + 3] = (unsigned char)(a * a * (3 - 2 * a) * 255);
+        }
+    softDot_ = upload(pixels.data(), kSize, kSize, false, true);
+    return softDot_;
+}
+
+GLuint Textures::upload(const unsigned char* rgba, int width, int height, bool srgb, bool mipmaps) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        if (anisotropy_ < 0) {
+            // An extension on both desktop GL and WebGL 2; without it, trilinear filtering alone.
+            anisotropy_ = 0;
+            GLint count = 0;
+            glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+            for (GLint i = 0; i < count; ++i) {
+                const char* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+                if (name && std::strstr(name, "texture_filter_anisotropic")) {
+                    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy_);
+                    break;
+                }
+            }
+        }
+        if (anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(anisotropy_, 4.0f));
+    }
+    return id;
+}
+
 GLuint Textures::of(const engine::Picture& picture) {
-    if (picture.path.empty()) return 0;
-    if (auto it = loaded_.find(picture.path); it != loaded_.end()) return it->second;
-    if (failed_.count(picture.path)) return 0;
+    // Model pictures by their asset name; file pictures by their path.
+    const std::string& key = picture.rgba ? picture.name() : picture.path;
+    if (key.empty()) return 0;
+    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
+    if (failed_.count(key)) return 0;
+    if (picture.rgba) {
+        if (picture.rgba->size() != size_t(picture.width) * size_t(picture.height) * 4) {
+            failed_.insert(key);
+            return 0;
+        }
+        return loaded_[key] = upload(picture.rgba->data(), picture.width, picture.height, picture.srgb, true);
+    }
     std::string file = contentDir_ + "/" + picture.path;
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
     if (!pixels) {
         engine::log::error("picture {} cannot be read: {}", file, stbi_failure_reason());
-        failed_.insert(picture.path);
+        failed_.insert(key);
         return 0;
     }
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    // Interface pictures keep their exact pixels; nothing shrinks them in the distance.
+    GLuint id = upload(pixels, w, h, false, false);
     stbi_image_free(pixels);
-    loaded_[picture.path] = id;
-    return id;
+    return loaded_[key] = id;
 }

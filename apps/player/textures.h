@@ -1,5 +1,9 @@
 #pragma once
-// Pictures from content as OpenGL textures, read once per file with stb_image.
+// Pictures as OpenGL textures: files from content read once with stb_image,
+// pictures that came inside model files uploaded from their pixels. Colour
+// pictures are sRGB textures (sampled as linear light), data pictures
+// (normal maps) plain; both mipmapped, with anisotropic filtering where the
+// driver offers it.
 #include <map>
 #include <set>
 #include <string>
@@ -23,10 +27,15 @@ public:
     // One white texel sampled without filtering: flat fills cost the
     // software renderer less with it than with the font atlas's white pixel.
     GLuint white();
+    // A round spot fading out to its rim: the default particle.
+    GLuint softDot();
 
 private:
+    GLuint upload(const unsigned char* rgba, int width, int height, bool srgb, bool mipmaps);
+
     std::string contentDir_;
     std::map<std::string, GLuint> loaded_;
     std::set<std::string> failed_;
-    GLuint white_ = 0;
+    GLuint white_ = 0, softDot_ = 0;
+    float anisotropy_ = -1;  // the driver's most, read on first use; 0 without the extension
 };

@@ -23,6 +23,9 @@ public:
     float range = 10;  // point lights only
 
     // A directional light shines along its object's forward axis.
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace engine

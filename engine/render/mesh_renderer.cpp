@@ -1,6 +1,8 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/render/render_list.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -14,6 +16,11 @@ LONGSHOT_REGISTER_COMPONENT(MeshRenderer) {
         .field("skin", &MeshRenderer::skin)
         .field("bones", &MeshRenderer::bones)
         .field("castShadows", &MeshRenderer::castShadows);
+}
+
+void MeshRenderer::onEnable() { world().system<RenderList>().add(*this); }
+void MeshRenderer::onDisable() {
+    if (auto* list = world().findSystem<RenderList>()) list->remove(*this);
 }
 
 const Material* MeshRenderer::materialOf(int index) const {

@@ -39,6 +39,9 @@ public:
     // World matrices of the joints times their inverse binds, for skinning.
     void jointMatrices(std::vector<Mat4>& out) const;
 
+    void onEnable() override;
+    void onDisable() override;
+
     // The mesh to draw: `mesh`, else the primitive.
     std::shared_ptr<const Mesh> resolvedMesh() const;
     // Material colour (white without a material) times `color`.

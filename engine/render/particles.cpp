@@ -17,7 +17,15 @@ LONGSHOT_REGISTER_RECORD(ParticleBurst) {
         .field("speed", &ParticleBurst::speed)
         .field("lifetime", &ParticleBurst::lifetime)
         .field("spread", &ParticleBurst::spread)
-        .field("gravity", &ParticleBurst::gravity);
+        .field("gravity", &ParticleBurst::gravity)
+        .field("picture", &ParticleBurst::picture)
+        .field("columns", &ParticleBurst::columns)
+        .field("rows", &ParticleBurst::rows)
+        .field("frameRate", &ParticleBurst::frameRate)
+        .field("endColor", &ParticleBurst::endColor)
+        .field("fadeToEndColor", &ParticleBurst::fadeToEndColor)
+        .field("endSize", &ParticleBurst::endSize)
+        .field("additive", &ParticleBurst::additive);
 }
 
 LONGSHOT_REGISTER_COMPONENT(ParticleEffect) {
@@ -103,8 +111,12 @@ std::vector<Particle> ParticleEffect::particles() const {
             Vec3 dir = rotation * Vec3{sinT * std::cos(phi), sinT * std::sin(phi), cosT};
             Vec3 fall = Vec3::down() * (0.5f * kGravity * burst.gravity * age * age);
             Color c = burst.color;
-            c.a *= 1 - life;
-            out.push_back({origin + dir * (burst.speed * age) + fall, burst.size, c});
+            if (burst.fadeToEndColor) c = lerp(burst.color, burst.endColor, life);
+            else c.a *= 1 - life;
+            float size = burst.endSize >= 0 ? burst.size + (burst.endSize - burst.size) * life : burst.size;
+            int frames = std::max(1, burst.columns) * std::max(1, burst.rows);
+            int frame = burst.frameRate > 0 ? int(age * burst.frameRate) % frames : std::min(frames - 1, int(life * float(frames)));
+            out.push_back({origin + dir * (burst.speed * age) + fall, size, c, frame});
         }
     }
     return out;

@@ -1,8 +1,8 @@
 #pragma once
 // Particle effects. An effect emits one burst description over its duration
-// at its transform; headless nothing is simulated, the player draws the
-// particles as billboards from the play's start time and the burst values.
-// Every play is recorded for tests and the headless runner.
+// at its transform. The particles are worked out here, once, from the play's
+// start time and the burst values (particles()); the player draws exactly
+// those as sprites. Every play is recorded for tests and the headless runner.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/math/color.h"
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
+#include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/scene/record.h"
 #include "engine/scene/system.h"
@@ -25,6 +26,14 @@ struct ParticleBurst : Record {
     float lifetime = 1;     // seconds of game time
     float spread = 30;      // cone half-angle around the forward axis, degrees (180: all around)
     float gravity = 0;      // times the world's gravity, pulling down
+    // Looks: a sprite or sprite sheet (none: a soft round dot), colour and size over life, blending.
+    AssetRef<Picture> picture;
+    int columns = 1, rows = 1;  // the sheet's frames, left to right, top to bottom
+    float frameRate = 0;        // frames per second; 0 spreads the sheet over the life
+    Color endColor{1, 1, 1, 0};
+    bool fadeToEndColor = false;  // set with endColor; otherwise only the alpha fades out
+    float endSize = -1;         // world units at the end of life; below 0 keeps `size`
+    bool additive = false;      // added light (fire, sparks) rather than laid over
 };
 
 // One particle as drawn now.
@@ -32,6 +41,7 @@ struct Particle {
     Vec3 position;
     float size = 0;
     Color color;  // alpha fades to 0 over the particle's life
+    int frame = 0;  // of the sprite sheet
 };
 
 class ParticleEffect : public Component {

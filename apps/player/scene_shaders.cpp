@@ -1,0 +1,281 @@
+#include "scene_shaders.h"
+
+namespace shaders {
+
+// Fog after tone mapping, in display colours, so the distance fades into the
+// very colour the sky shows at the horizon. The CPU folds the level's values
+// into uFogScale and uFogOffset.
+#define LONGSHOT_FOG                                                   \
+    "uniform vec3 uFogColor;\n"                                        \
+    "uniform float uFogScale;\n"                                       \
+    "uniform float uFogOffset;\n"                                      \
+    "vec3 fogged(vec3 colour, vec3 fromEye) {\n"                       \
+    "#if FOG_MODE == 0\n"                                              \
+    "    return colour;\n"                                             \
+    "#else\n"                                                          \
+    "    float d = length(fromEye);\n"                                 \
+    "#if FOG_MODE == 1\n"                                              \
+    "    float visible = d * uFogScale + uFogOffset;\n"                \
+    "#elif FOG_MODE == 2\n"                                            \
+    "    float visible = exp2(-uFogScale * d);\n"                      \
+    "#else\n"                                                          \
+    "    float k = uFogScale * d;\n"                                   \
+    "    float visible = exp2(-k * k);\n"                              \
+    "#endif\n"                                                         \
+    "    return mix(uFogColor, colour, clamp(visible, 0.0, 1.0));\n"   \
+    "#endif\n"                                                         \
+    "}\n"
+
+// Filmic tone mapping (a fit of the ACES curve) and the sRGB encoding of the screen.
+#define LONGSHOT_DISPLAY                                                               \
+    "uniform float uExposure;\n"                                                       \
+    "vec3 toDisplay(vec3 c) {\n"                                                       \
+    "    c *= uExposure;\n"                                                            \
+    "    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);\n" \
+    "    return pow(c, vec3(1.0 / 2.2));\n"                                            \
+    "}\n"
+
+const char* kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aTangent;
+layout(location = 4) in vec4 aColor;
+#if SKINNED
+layout(location = 5) in vec4 aJoints;
+layout(location = 6) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];
+#endif
+uniform mat4 uModel;
+uniform mat3 uNormalTurn;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+uniform vec3 uLightDirection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vTangent;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vShadow;
+void main() {
+#if SKINNED
+    mat4 skin = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+                uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+    vec4 world = skin * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(skin) * aNormal);
+    vTangent = vec4(mat3(skin) * aTangent.xyz, aTangent.w);
+#else
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalTurn * aNormal);
+    vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+#endif
+    vWorld = world.xyz;
+    vNormal = n;
+    vUv = aUv;
+    vColor = aColor;
+    // Pushed out along the normal, more where the light grazes: no acne, no gap under the feet.
+    float grazing = 1.0 - abs(dot(n, uLightDirection));
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * (uShadowNormalOffset * (0.3 + grazing)), 1.0)).xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vTangent;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vShadow;
+uniform sampler2D uBaseMap;
+#if NORMAL_MAP
+uniform sampler2D uNormalMap;
+#endif
+uniform sampler2D uEmissiveMap;
+uniform vec4 uColor;  // linear
+uniform vec3 uEmissive;
+uniform float uRoughness;
+uniform float uMetallic;
+uniform float uAlphaCutoff;
+uniform int uUnlit;
+uniform vec3 uEye;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+#if SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+#endif
+out vec4 fragColor;
+)" LONGSHOT_FOG LONGSHOT_DISPLAY R"(
+#if SHADOWS
+// Four bilinear comparisons: a soft 3 x 3 texel edge. Fades to lit at the map's rim.
+float lightReaching(vec3 p) {
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    if (min(edge.x, edge.y) < 0.0 || p.z >= 1.0) return 1.0;
+    vec2 o = uShadowTexel * 0.75;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
+    return mix(1.0, s * 0.25, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
+}
+#endif
+void main() {
+    vec4 base = texture(uBaseMap, vUv) * uColor * vColor;
+#if ALPHA_MASK
+    if (base.a < uAlphaCutoff) discard;
+#endif
+    vec3 emitted = uEmissive * texture(uEmissiveMap, vUv).rgb;
+    if (uUnlit != 0) {
+        fragColor = vec4(fogged(toDisplay(base.rgb + emitted), vWorld - uEye), base.a);
+        return;
+    }
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+#if NORMAL_MAP
+    vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
+    vec3 b = cross(n, t) * vTangent.w;
+    vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+    n = normalize(t * m.x + b * m.y + n * m.z);
+#endif
+    vec3 l = -uLightDirection;
+    vec3 v = normalize(uEye - vWorld);
+    vec3 h = normalize(l + v);
+    float ndl = max(dot(n, l), 0.0);
+    float lit = ndl;
+#if SHADOWS
+    if (ndl > 0.0) lit *= lightReaching(vShadow);
+#endif
+    // Blinn-Phong with a roughness-driven power, normalised so rough stays dim and smooth sharp.
+    float gloss = 1.0 - uRoughness;
+    float power = exp2(10.0 * gloss + 1.0);
+    float highlight = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0;
+    vec3 specular = mix(vec3(0.04), base.rgb, uMetallic);
+    vec3 diffuse = base.rgb * (1.0 - uMetallic);
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 colour = diffuse * (ambient + uLightColor * lit) + specular * (highlight * lit * uLightColor + ambient * fresnel * gloss) + emitted;
+    fragColor = vec4(fogged(toDisplay(colour), vWorld - uEye), base.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+#if SKINNED
+layout(location = 5) in vec4 aJoints;
+layout(location = 6) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];
+#endif
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() {
+#if SKINNED
+    mat4 skin = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+                uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+    gl_Position = uViewProjection * (skin * vec4(aPosition, 1.0));
+#else
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+#endif
+}
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// The view direction per corner of one screen-covering triangle; it runs
+// linearly across the screen, so only its length is left to each fragment.
+// Drawn at the far plane after the solid meshes: the depth test spares every
+// pixel they cover.
+const char* kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+out vec3 vDirection;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uEye;
+    // Just inside the far plane, so clipping keeps all of it.
+    gl_Position = vec4(p, 0.999999, 1.0);
+}
+)";
+
+// The level's gradient (as Material::skyColorAt), a sun disc with its glow
+// where the light comes from, and a far ridge of hills along the horizon
+// that melts into the fog colour.
+const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform vec4 uTop;
+uniform vec4 uHorizon;
+uniform vec4 uBottom;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunColor;
+uniform vec3 uRidgeColor;
+out vec4 fragColor;
+float ridge(float a) {
+    return 0.035 + 0.022 * sin(a * 3.0 + 1.3) + 0.014 * sin(a * 7.0 + 0.4) + 0.007 * sin(a * 17.0 + 2.1) + 0.004 * sin(a * 41.0);
+}
+void main() {
+    vec3 d = vDirection * inversesqrt(dot(vDirection, vDirection));
+    float up = d.y;
+    vec3 sky = up >= 0.0 ? mix(uHorizon.rgb, uTop.rgb, up) : mix(uHorizon.rgb, uBottom.rgb, -up);
+    float toSun = max(dot(d, uSunDirection), 0.0);
+    sky += uSunColor * (smoothstep(0.9994, 0.9997, toSun) * 1.5 + pow(toSun, 64.0) * 0.35 + pow(toSun, 6.0) * 0.08);
+    float a = atan(d.x, d.z);
+    float far = ridge(a), near = ridge(a * 1.7 + 2.0) * 0.6;
+    sky = mix(sky, mix(uRidgeColor, uHorizon.rgb, 0.55), smoothstep(far + 0.002, far - 0.002, up) * step(-0.02, up));
+    sky = mix(sky, mix(uRidgeColor, uHorizon.rgb, 0.3), smoothstep(near + 0.002, near - 0.002, up) * step(-0.02, up));
+    fragColor = vec4(sky, 1.0);
+}
+)";
+
+// Camera-facing quads built by the CPU from the engine's particles; soft at
+// their edges and where they meet solid ground.
+const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vFromEye;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    vFromEye = aPosition - uEye;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vFromEye;
+uniform sampler2D uSprite;
+out vec4 fragColor;
+)" LONGSHOT_FOG R"(
+void main() {
+    vec4 c = texture(uSprite, vUv) * vColor;
+    fragColor = vec4(fogged(c.rgb, vFromEye), c.a);
+}
+)";
+
+const char* kColouredVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kColouredFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+}  // namespace shaders
