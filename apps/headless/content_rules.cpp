@@ -108,7 +108,11 @@ void levelScenery(RuleContext& ctx) {
     if (!hasManager) return;
     for (size_t i = 0; i < kReachableLevels; ++i) {
         std::string name = i < 15 ? "Level/Level " + std::to_string(i + 1) : "Fantasy Level/Fantasy Level " + std::to_string(i + 1);
-        if (!std::filesystem::exists(ctx.content.root() / Content::resourceFile(name)))
+        std::filesystem::path file = ctx.content.root() / Content::resourceFile(name);
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec))
+            ctx.report.warn(ctx.file, "the level scenery \"" + name + "\" is a folder, not a file (" + Content::resourceFile(name) + ")");
+        else if (!std::filesystem::is_regular_file(file, ec))
             ctx.report.warn(ctx.file, "the level scenery \"" + name + "\" is missing (" + Content::resourceFile(name) + ")");
     }
 }

@@ -5,7 +5,7 @@
 
 struct DemoOptions {
     std::string contentDir;
-    int level = 0;       // --level N: the level index to play
+    int level = 0;       // the level index to play (--level N gives N - 1)
     uint64_t seed = 1;   // --seed S
 };
 

@@ -1,8 +1,9 @@
 // longshot-headless: the game with no window.
 //
-//   longshot-headless validate [--content DIR]
+//   longshot-headless validate [--content DIR] [--scene NAME]
 //   longshot-headless run [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--screen WxH] [--ads manual|threaded]
-//   longshot-headless demo [--level N] [--seed S] [--content DIR]
+//   longshot-headless demo [--level 1-21] [--seed S] [--content DIR]
+//   longshot-headless --version
 //
 // Standard output carries only the protocol's replies (run) or the problem
 // lines (validate); engine log lines go to standard error.
@@ -14,6 +15,7 @@
 #include "apps/headless/demo.h"
 #include "apps/headless/options.h"
 #include "apps/headless/session.h"
+#include "apps/version.h"
 #include "engine/content/validator.h"
 #include "engine/log/log.h"
 
@@ -21,9 +23,15 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  longshot-headless validate [--content DIR]\n"
+    "  longshot-headless validate [--content DIR] [--scene NAME]\n"
     "  longshot-headless run [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--screen WxH] [--ads manual|threaded]\n"
-    "  longshot-headless demo [--level N] [--seed S] [--content DIR]\n";
+    "  longshot-headless demo [--level N] [--seed S] [--content DIR]\n"
+    "  longshot-headless --version\n"
+    "validate checks every file of the content folder, and that the scene the game starts in\n"
+    "  (--scene, default SampleScene) is there.\n"
+    "demo --level N plays level N as players number them, 1 to 21 (default 1).\n";
+
+constexpr int kLevels = 21;
 
 int usage(const std::string& problem) {
     std::cerr << "longshot-headless: " << problem << "\n" << kUsage;
@@ -32,12 +40,14 @@ int usage(const std::string& problem) {
 
 int validate(const std::vector<std::string>& args) {
     std::string dir = LONGSHOT_CONTENT_DIR;
+    std::string scene = "SampleScene";
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--content" && i + 1 < args.size()) dir = args[++i];
+        else if (args[i] == "--scene" && i + 1 < args.size()) scene = args[++i];
         else return usage("unknown option " + args[i]);
     }
     engine::log::setEcho(false);
-    auto problems = engine::content::validateFolder(dir);
+    auto problems = engine::content::validateFolder(dir, {scene});
     for (auto& p : problems) std::cout << p.text() << "\n";
     std::cout.flush();
     return problems.empty() ? 0 : 1;
@@ -64,11 +74,18 @@ int demo(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) return usage("option " + args[i] + " needs a value");
         const std::string& v = args[++i];
         try {
-            if (args[i - 1] == "--level") options.level = std::stoi(v);
+            if (args[i - 1] == "--level") {
+                size_t used = 0;
+                int level = std::stoi(v, &used);
+                if (used != v.size() || level < 1 || level > kLevels)
+                    return usage("--level needs a level number from 1 to " + std::to_string(kLevels) + ", got " + v);
+                options.level = level - 1;
+            }
             else if (args[i - 1] == "--seed") options.seed = std::stoull(v);
             else if (args[i - 1] == "--content") options.contentDir = v;
             else return usage("unknown option " + args[i - 1]);
         } catch (const std::exception&) {
+            if (args[i - 1] == "--level") return usage("--level needs a level number from 1 to " + std::to_string(kLevels) + ", got " + v);
             return usage("option " + args[i - 1] + " needs a number, got " + v);
         }
     }
@@ -87,6 +104,10 @@ int main(int argc, char** argv) {
         if (command == "validate") return validate(args);
         if (command == "run") return run(args);
         if (command == "demo") return demo(args);
+        if (command == "--version") {
+            std::cout << "longshot-headless " << kLongshotVersion << "\n";
+            return 0;
+        }
         if (command == "--help" || command == "-h" || command == "help") {
             std::cout << kUsage;
             return 0;

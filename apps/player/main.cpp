@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "apps/version.h"
 #include "engine/prefs/preferences.h"
 #include "player.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: longshot [--fullscreen] [--window WxH] [--scene NAME] [--script FILE] [--bench-frames N]\n"
+    "usage: longshot [--version] [--fullscreen] [--window WxH] [--scene NAME] [--script FILE] [--bench-frames N]\n"
     "                [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--ads manual|threaded]\n";
 
 int usage(const std::string& problem) {
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
             options.window.fullscreen = true;
         } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "longshot " << kLongshotVersion << "\n";
             return 0;
         } else if (a == "--script" || a == "--scene" || a == "--bench-frames" || a == "--window") {
             const char* v = value();

@@ -17,13 +17,16 @@ std::vector<std::pair<std::string, ContentRule>>& rules() {
     return r;
 }
 
-// Every file with this extension under `folder`, relative to the root, in name order.
+// Every file with this extension under `folder`, relative to the root, in name
+// order; a folder named like such a file is listed too, so reading it says what it is.
 std::vector<std::string> filesOf(const std::filesystem::path& root, const std::string& folder, const std::string& extension) {
     std::vector<std::string> out;
     std::error_code ec;
     if (!std::filesystem::is_directory(root / folder, ec)) return out;
     for (auto it = std::filesystem::recursive_directory_iterator(root / folder, ec); !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != extension) continue;
+        if (it->path().extension() != extension) continue;
+        if (it->is_directory()) it.disable_recursion_pending();
+        else if (!it->is_regular_file()) continue;
         out.push_back(std::filesystem::relative(it->path(), root).generic_string());
     }
     std::sort(out.begin(), out.end());
@@ -64,13 +67,23 @@ void RuleReport::warn(const std::string& file, const std::string& message) {
 
 void addContentRule(std::string name, ContentRule rule) { rules().emplace_back(std::move(name), std::move(rule)); }
 
-std::vector<Problem> validateFolder(const std::filesystem::path& root) {
+std::vector<Problem> validateFolder(const std::filesystem::path& root, const std::vector<std::string>& startScenes) {
     std::vector<Problem> out;
     auto content = std::make_shared<Content>(root);
     try {
         content->layers();
     } catch (const LoadError& e) {
         out.push_back(e.problem());
+    }
+
+    for (auto& scene : startScenes) {
+        std::string file = Content::sceneFile(scene);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(root / file, ec)) continue;
+        Problem p;
+        p.file = file;
+        p.message = std::filesystem::is_directory(root / file, ec) ? "is a folder, not a file" : "file not found: there is no scene '" + scene + "' to start in";
+        out.push_back(std::move(p));
     }
 
     std::vector<std::string> sceneFiles;

@@ -47,6 +47,7 @@ using ContentRule = std::function<void(RuleContext&)>;
 void addContentRule(std::string name, ContentRule rule);
 
 // Every problem in the folder, errors first per file, in file order.
-std::vector<Problem> validateFolder(const std::filesystem::path& root);
+// `startScenes` are scenes a front end starts in: each must be there.
+std::vector<Problem> validateFolder(const std::filesystem::path& root, const std::vector<std::string>& startScenes = {});
 
 }  // namespace engine::content

@@ -2,6 +2,7 @@
 // small test scene, every bad line gets its error reply and the session goes
 // on; `validate` prints one line per problem and says so in its exit code.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -245,7 +246,7 @@ TEST(HeadlessProtocol, TouchesAndThePointerReachTheNextFrame) {
 }
 
 TEST(HeadlessValidate, ReportsEachProblemAndExitsWithItsVerdict) {
-    Runner clean({"validate", "--content", kTestContent});
+    Runner clean({"validate", "--content", kTestContent, "--scene", "Protocol"});
     EXPECT_EQ(clean.readLine(), "");  // no problem lines
     EXPECT_EQ(clean.exitCode(), 0);
 
@@ -254,15 +255,46 @@ TEST(HeadlessValidate, ReportsEachProblemAndExitsWithItsVerdict) {
     fs::copy(kTestContent, dir, fs::copy_options::recursive);
     std::ofstream(dir / "scenes/Protocol/ui.json") << "{\"objects\": [{\"id\": \"canvas\", \"components\": [{\"type\": \"Canvas\", \"fields\": {\"sortOrder\": \"top\"}}]}]}";
     std::ofstream(dir / "sounds/beep.json") << "{\"kind\": \"AudioClip\", \"duration\": -1}";
-    Runner broken({"validate", "--content", dir.string()});
+    fs::create_directories(dir / "resources/Level/Level 3.json");  // a folder where a file should be
+    Runner broken({"validate", "--content", dir.string(), "--scene", "Missing"});
     std::vector<std::string> lines;
     for (std::string l = broken.readLine(); !l.empty(); l = broken.readLine()) lines.push_back(l);
     EXPECT_EQ(broken.exitCode(), 1);
     ASSERT_GE(lines.size(), 1u);
-    bool sawAsset = false;
-    for (auto& l : lines) sawAsset |= l.rfind("sounds/beep.json:", 0) == 0 && l.find("duration") != std::string::npos;
+    EXPECT_EQ(lines.front(), "scenes/Missing.json: file not found: there is no scene 'Missing' to start in");
+    bool sawAsset = false, sawFolder = false;
+    for (auto& l : lines) {
+        sawAsset |= l.rfind("sounds/beep.json:", 0) == 0 && l.find("duration") != std::string::npos;
+        sawFolder |= l == "resources/Level/Level 3.json: is a folder, not a file";
+    }
     EXPECT_TRUE(sawAsset) << lines.front();
+    EXPECT_TRUE(sawFolder) << lines.back();
     fs::remove_all(dir);
+}
+
+TEST(HeadlessCommandLine, SaysItsVersionAndTakesLevelsAsPlayersNumberThem) {
+    auto run = [](const std::string& args) {
+        std::string out;
+        FILE* p = popen((std::string(LONGSHOT_BIN_DIR) + "/longshot-headless " + args + " 2>&1").c_str(), "r");
+        char buffer[512];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        return std::make_pair(WEXITSTATUS(pclose(p)), out);
+    };
+    auto [code, out] = run("--version");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(out.starts_with("longshot-headless ") && out.size() > 19) << out;
+    for (const char* level : {"0", "22", "-1", "1.5", "one"}) {
+        auto [refused, why] = run(std::string("demo --level ") + level);
+        EXPECT_EQ(refused, 2) << level;
+        EXPECT_TRUE(why.starts_with(std::string("longshot-headless: --level needs a level number from 1 to 21, got ") + level + "\n")) << why;
+    }
+    auto [helped, help] = run("--help");
+    EXPECT_EQ(helped, 0);
+    EXPECT_NE(help.find("demo --level N plays level N as players number them, 1 to 21"), std::string::npos) << help;
+    // Level 21 is the last level itself, not a random pick past it.
+    auto [played, demo] = run("demo --level 21");
+    EXPECT_EQ(played, 0);
+    EXPECT_NE(demo.find("Longshot demo: level 21 (index 20)"), std::string::npos) << demo.substr(0, 200);
 }
 
 TEST(HeadlessValidate, ShippedContentIsClean) {
@@ -291,7 +323,7 @@ TEST(HeadlessValidate, WarnsAboutContentTheGameNeedsInAnotherShape) {
 ]})";
     fs::create_directories(dir / "anims");
     std::ofstream(dir / "anims/dance.json") << R"({"kind": "AnimatorController", "states": [{"name": "Jig", "events": [{"time": 0.5, "operation": "Clap"}]}]})";
-    Runner v({"validate", "--content", dir.string()});
+    Runner v({"validate", "--content", dir.string(), "--scene", "Rules"});
     std::string all;
     for (std::string l = v.readLine(); !l.empty(); l = v.readLine()) all += l + "\n";
     EXPECT_EQ(v.exitCode(), 1);

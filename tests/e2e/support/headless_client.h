@@ -28,8 +28,8 @@ struct DemoRun {
     std::string output;
     int exitCode = -1;
 };
-// The demo bot playing one level index of the shipped content.
-DemoRun runDemo(int level);
+// The demo bot playing one level index (from 0) of the shipped content.
+DemoRun runDemo(int levelIndex);
 
 // `longshot-headless <args>` with its standard input and output on pipes and
 // its standard error dropped, so a test can play until something happens.
