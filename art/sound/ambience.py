@@ -1,14 +1,21 @@
 """Ambience loops, one per level theme: twenty seconds of the place, quiet
 under the game, seamless at the loop point (events that run past the end
-wrap onto the start, and the slow modulations are whole cycles of the loop).
+wrap onto the start, the slow modulations are whole cycles, and the last
+second is cross-faded into the first: make_sounds calls loop()).
 
 Sections: building blocks · the places
 """
 import numpy as np
 
-from synth import (RATE, add, bandpass, highpass, lowpass, moving_filter, noise, place, seconds, stereo, times)
+from synth import (RATE, add, bandpass, highpass, lowpass, moving_filter, noise, place, seamless, seconds, stereo,
+                   times)
 
-LENGTH = 20.0  # seconds
+LENGTH = 21.0  # seconds rendered; the loop is one second shorter
+
+
+def loop(place):
+    """The place's sound as a seamless loop."""
+    return seamless(place())
 
 
 def _cycles(t, counts, seed):
@@ -84,9 +91,14 @@ def empty():
 
 def desert():
     """Open sand: wind in gusts and a fine hiss of blown sand."""
-    out = wind(3000, centre=420, spread=1.6, gusts=(1, 2, 3, 7)) * 1.0
-    sand = np.stack([highpass(x, 4000) * 0.05 for x in _loop_noise(3010)], axis=1)
-    return out + sand * (0.5 + 0.5 * wind(3020, centre=5000, spread=1.0, gusts=(2, 5)) * 4)
+    out = wind(3000, centre=450, spread=1.8, gusts=(1, 2, 3, 7)) * 1.0
+    # Sand hisses only while a gust blows it along.
+    t = times(LENGTH)
+    sides = []
+    for i, x in enumerate(_loop_noise(3010)):
+        gust = _cycles(t, (2, 3, 5), 3020 + i) ** 3
+        sides.append(lowpass(highpass(x, 3500), 9000) * gust * 0.06)
+    return out + np.stack(sides, axis=1)
 
 
 def city():
@@ -95,13 +107,13 @@ def city():
     def horn(seed):
         t = times(0.5)
         tone = sum(np.sin(2 * np.pi * f * t) / k for k, f in enumerate((370, 740, 1110), start=1))
-        return lowpass(tone * np.clip(t / 0.02, 0, 1) * np.clip((0.5 - t) / 0.05, 0, 1), 1500) * 0.12
+        return lowpass(tone * np.clip(t / 0.02, 0, 1) * np.clip((0.5 - t) / 0.05, 0, 1), 1500) * 0.35
     scatter(out, 3120, 2, horn, 1.0)
     t = times(6.0)
     siren = np.sin(2 * np.pi * np.cumsum(700 + 180 * np.sin(2 * np.pi * 0.5 * t)) / RATE)
-    siren *= np.sin(np.pi * t / 6.0) ** 2 * 0.04
+    siren *= np.sin(np.pi * t / 6.0) ** 2 * 0.12
     place(stereo(lowpass(siren, 2500), -0.6), 8.0, out)
-    coo = lambda s: bandpass(chirp(s, 420, 0.35, 1.15, 12), 500, 1.5) * 0.08
+    coo = lambda s: bandpass(chirp(s, 420, 0.35, 1.15, 12), 500, 1.5) * 0.2
     scatter(out, 3130, 5, coo, 1.0)
     return out
 
@@ -118,7 +130,7 @@ def harbour():
     scatter(out, 3220, 6, gull, 1.0)
     tt = times(3.0)
     horn = sum(np.sin(2 * np.pi * f * tt) / k for k, f in enumerate((110, 220, 330, 440), start=1))
-    horn *= np.clip(tt / 0.3, 0, 1) * np.clip((3.0 - tt) / 0.8, 0, 1) * 0.12
+    horn *= np.clip(tt / 0.3, 0, 1) * np.clip((3.0 - tt) / 0.8, 0, 1) * 0.3
     place(stereo(lowpass(horn, 700), 0.5), 12.0, out)
     return out
 
@@ -140,9 +152,9 @@ def jungle():
         swell = _cycles(t, (1, 2), 3405 + i)
         insects.append(bandpass(x, 5200, 0.25) * pulse * (0.3 + 0.7 * swell) * 0.9)
     out = np.stack(insects, axis=1)
-    out += wind(3410, centre=2500, spread=1.5, gusts=(1, 3), strength=0.35)
-    small = lambda s: chirp(s, 3200 + 400 * (s % 5), 0.08, 1.5, 80) * 0.05
+    out += wind(3410, centre=1800, spread=1.5, gusts=(1, 3), strength=0.2)
+    small = lambda s: chirp(s, 3200 + 400 * (s % 5), 0.08, 1.5, 80) * 0.12
     scatter(out, 3420, 40, small, 1.0)
-    call = lambda s: add(chirp(s, 900, 0.3, 1.8, 20), 0.5 * chirp(s + 1, 1200, 0.25, 0.7, 20)) * 0.07
+    call = lambda s: add(chirp(s, 900, 0.3, 1.8, 20), 0.5 * chirp(s + 1, 1200, 0.25, 0.7, 20)) * 0.18
     scatter(out, 3430, 5, call, 1.0)
     return out

@@ -70,11 +70,11 @@ LOOPS = [
     ("Play Area Music 1", lambda: music.play_track(0), -6.0),
     ("Play Area Music 2", lambda: music.play_track(1), -6.0),
     ("Play Area Music 3", lambda: music.play_track(2), -6.0),
-    ("ambience/Desert", lambda: ambience.desert(), -8.0),
-    ("ambience/City", lambda: ambience.city(), -8.0),
-    ("ambience/Harbour", lambda: ambience.harbour(), -8.0),
-    ("ambience/Snow", lambda: ambience.snow(), -8.0),
-    ("ambience/Jungle", lambda: ambience.jungle(), -8.0),
+    ("ambience/Desert", lambda: ambience.loop(ambience.desert), -8.0),
+    ("ambience/City", lambda: ambience.loop(ambience.city), -8.0),
+    ("ambience/Harbour", lambda: ambience.loop(ambience.harbour), -8.0),
+    ("ambience/Snow", lambda: ambience.loop(ambience.snow), -8.0),
+    ("ambience/Jungle", lambda: ambience.loop(ambience.jungle), -8.0),
 ]
 
 # ---- writing

@@ -276,6 +276,16 @@ def place(x, at, into):
     return into
 
 
+def seamless(x, crossfade=1.0):
+    """A loop of len(x) - crossfade: the end fades into the start (equal power,
+    for noise-like sound), so filtered noise has no click at the seam."""
+    c = seconds(crossfade)
+    ramp = np.linspace(0, 1, c)[:, None] if x.ndim == 2 else np.linspace(0, 1, c)
+    out = x[:len(x) - c].copy()
+    out[:c] = x[:c] * np.sqrt(ramp) + x[len(x) - c:] * np.sqrt(1 - ramp)
+    return out
+
+
 def normalise(x, peak_db):
     peak = np.max(np.abs(x))
     return x if peak == 0 else x * (10 ** (peak_db / 20) / peak)
