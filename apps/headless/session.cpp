@@ -418,7 +418,8 @@ json Session::events(const json& r) {
     json out = json::array();
     if (kind == "audio") {
         for (auto& p : world_->system<AudioSystem>().takePlays())
-            out.push_back({{"clip", p.clip}, {"source", p.source}, {"time", content::number(p.time)}, {"position", vec3Json(p.position)}});
+            out.push_back({{"clip", p.clip}, {"source", p.source}, {"time", content::number(p.time)}, {"position", vec3Json(p.position)},
+                           {"bus", audioBusName(p.bus)}, {"gain", {content::number(p.left), content::number(p.right)}}});
     } else if (kind == "particles") {
         for (auto& p : world_->system<ParticleSystem>().takePlays())
             out.push_back({{"effect", p.effect}, {"time", content::number(p.time)}, {"position", vec3Json(p.position)}});

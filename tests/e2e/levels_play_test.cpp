@@ -102,14 +102,21 @@ TEST(LevelsPlay, TheFirstShotAlertsEveryEnemyAndEachFiresFromItsAlertPoint) {
                 for (auto& p : alertPoints[k]) tookPosition[k] = tookPosition[k] || distance(found[k]["position"], p) < 1e-3;
     }
     // Each enemy's gun sounds from one of its alert points, and its trail flew.
+    // The shots are heard from there too: quieter than the player's own rifle,
+    // and louder on the side the enemy stands.
     json shots = r.send({{"op", "events"}, {"kind", "audio"}})["value"];
     for (size_t k = 0; k < n; ++k) {
         SCOPED_TRACE("enemy " + std::to_string(k));
         EXPECT_TRUE(tookPosition[k]);
         bool firedThere = false;
         for (auto& e : shots)
-            for (auto& p : alertPoints[k])
-                firedThere = firedThere || (e["clip"].get<std::string>().rfind("audio/enemies/", 0) == 0 && distance(e["position"], p) < 1e-3);
+            for (auto& p : alertPoints[k]) {
+                if (e["clip"].get<std::string>().rfind("audio/enemies/", 0) != 0 || distance(e["position"], p) >= 1e-3) continue;
+                firedThere = true;
+                double left = e["gain"][0], right = e["gain"][1];
+                EXPECT_LT(std::max(left, right), 0.8) << "distance makes an enemy's shot quieter than its source's volume";
+                EXPECT_NE(left, right) << "an enemy off the line of sight is heard more on one side";
+            }
         EXPECT_TRUE(firedThere);
         EXPECT_FALSE(r.get(enemy(k) + ".Bullet_Trail_Particle_init").is_null());
     }
