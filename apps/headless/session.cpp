@@ -151,6 +151,10 @@ json Session::dispatch(const json& r) {
     if (op == "find") return find(r);
     if (op == "touch") return touch(r);
     if (op == "pointer") return pointer(r);
+    if (op == "pause") {
+        world_->system<Input>().requestPause();
+        return ok();
+    }
     if (op == "aim") return aim(r);
     if (op == "raycast") return raycast(r);
     if (op == "prefs") return prefs(r);

@@ -81,7 +81,11 @@ bool Player::pumpEvents(bool feedGame) {
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.type == SDL_QUIT) open = false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseAll();
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+            input_->releaseAll();
+            session_->world().system<engine::Input>().requestPause();
+        }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             switch (e.key.keysym.sym) {
             case SDLK_F1:
@@ -95,6 +99,10 @@ bool Player::pumpEvents(bool feedGame) {
                 break;
             case SDLK_F11:
                 window_->toggleFullscreen();
+                break;
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK:
+                session_->world().system<engine::Input>().requestPause();
                 break;
             default:
                 break;

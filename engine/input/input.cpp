@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -133,6 +134,7 @@ void Input::beginFrame(World&) {
     }
     mousePressedNow_ = mouseReleasedNow_ = false;
     mouseLastFrame_ = mousePosition_;
+    pauseRequested_ = std::exchange(pauseQueued_, false);
 
     std::vector<Event> carried;
     for (const Event& e : queue_) {

@@ -50,6 +50,10 @@ public:
     bool pointerReleased() const { return pointerReleased_; }  // went up this frame
     Vec2 pointerPosition() const { return pointerPosition_; }
 
+    // The platform asked the game to pause this frame: the Escape or back key,
+    // the window losing focus or being minimised, the page being hidden.
+    bool pauseRequested() const { return pauseRequested_; }
+
     // "Mouse X" and "Mouse Y": the primary pointer's movement this frame, y up.
     // Any other name throws std::invalid_argument.
     float getAxis(std::string_view name) const;
@@ -68,6 +72,7 @@ public:
     // so a mouse drag swipes. The player turns it on; off by default.
     static constexpr int kMouseFinger = -1;
     void setMouseAsTouch(bool on) { mouseAsTouch_ = on; }
+    void requestPause() { pauseQueued_ = true; }
     // Drops all state and queued events (scene reloads keep input; tests use this).
     void reset();
 
@@ -99,6 +104,9 @@ private:
     Vec2 mousePosition_;
     Vec2 mouseLastFrame_;
     Vec2 mouseDelta_;
+
+    bool pauseQueued_ = false;
+    bool pauseRequested_ = false;
 
     bool pointerPressed_ = false;
     bool pointerHeld_ = false;

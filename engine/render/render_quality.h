@@ -1,14 +1,16 @@
 #pragma once
-// How much the renderer spends per frame, set once by the front end
-// (`longshot --quality low|high`); kept across scene loads.
+// How much the renderer spends per frame: set by the front end
+// (`longshot --quality low|high`) and by the player's options; kept across
+// scene loads.
 #include "engine/scene/system.h"
 
 namespace engine {
 
 struct RenderQuality : System {
-    bool shadows = true;      // the directional light's shadow map
-    int shadowMapSize = 2048; // texels on a side
-    float shadowDistance = 90; // metres from the eye the shadows reach
+    bool shadows = true;           // the directional light's shadow map
+    int shadowMapSize = 2048;      // texels on a side
+    float shadowDistance = 90;     // metres from the eye the shadows reach
+    float resolutionScale = 1.0f;  // share of the window's pixels the scene is drawn at, 0.5 to 1
 };
 
 }  // namespace engine

@@ -43,6 +43,16 @@ inline constexpr IntKey Ad_Count{"Ad_Count", 0};
 // 0: banner and interstitial ads on; anything else: off.
 inline constexpr IntKey Remove_Ad{"Remove_Ad", 0};
 
+// Options beside the switches: the music and effects volumes (0 to 1), the
+// factor on the scene's swipe speed, shadows (0 on, 1 off, as the switches)
+// and the share of the window's resolution the scene is drawn at. Their
+// defaults play exactly as the game did before it had them.
+inline const FloatKey Music_Volume{"Music Volume", 1.0f};
+inline const FloatKey Effects_Volume{"Effects Volume", 1.0f};
+inline const FloatKey Aim_Sensitivity{"Aim Sensitivity", 1.0f};
+inline constexpr IntKey Shadows{"Shadows", 0};
+inline const FloatKey Resolution_Scale{"Resolution Scale", 1.0f};
+
 inline constexpr IndexedFloatKey Player_Health{"Player_Health"};
 inline constexpr IndexedFloatKey Player_Hiding{"Player_Hiding"};
 inline constexpr IndexedFloatKey Player_Reload{"Player_Reload"};

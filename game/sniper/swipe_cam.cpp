@@ -13,6 +13,7 @@ LONGSHOT_REGISTER_COMPONENT(Swipe_Cam) {
         .field("CurrentX", &Swipe_Cam::CurrentX)
         .field("CurrentY", &Swipe_Cam::CurrentY)
         .field("Main_Cam", &Swipe_Cam::Main_Cam)
+        .field("sensitivity", &Swipe_Cam::sensitivity)
         .property("currentBearing", &Swipe_Cam::bearing, &Swipe_Cam::setBearing)
         .property("currentElevation", &Swipe_Cam::elevation, &Swipe_Cam::setElevation);
 }
@@ -34,12 +35,13 @@ void Swipe_Cam::onTick() {
     if (touch.phase != engine::TouchPhase::Moved) return;
 
     float dt = world().clock().deltaTime;
-    traverse = touch.deltaPosition.x * Swipe_Speed * dt;
+    float speed = Swipe_Speed * sensitivity;
+    traverse = touch.deltaPosition.x * speed * dt;
     newBearing = currentBearing + traverse;
     SetCurrentBearing(newBearing);
 
     // Moving the finger up lowers the elevation value.
-    elevate = -(touch.deltaPosition.y * Swipe_Speed * dt);
+    elevate = -(touch.deltaPosition.y * speed * dt);
     newElevation = currentElevation + elevate;
     SetCurrentElevation(newElevation);
 }

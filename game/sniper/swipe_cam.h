@@ -22,6 +22,9 @@ public:
     float CurrentY = 0;
     engine::Ref<engine::Transform> Main_Cam;
 
+    // The player's aim sensitivity from the options: a factor on Swipe_Speed.
+    float sensitivity = 1;
+
     void onTick() override;
 
     // The current angles, for tools that turn the rig themselves (the

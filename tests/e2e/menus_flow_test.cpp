@@ -4,6 +4,9 @@
 // button, a won level paid and reloaded behind the loading indicator, and a
 // failed mission continued through the rewarded ad.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <set>
 
@@ -193,3 +196,51 @@ TEST(MenusFlow, TheRewardedAdContinuesAFailedMission) {
 }
 
 }  // namespace
+
+// The pause screen stops time, keeps the slow motion it interrupted, and only
+// play can be paused; the options it opens are stored and hold after a restart.
+TEST(MenusFlow, PauseStopsTimeAndTheOptionsHoldAcrossRestarts) {
+    const json pause = {{"op", "pause"}};
+    const std::string screen = "@Play_UI/Pause_Screen/GameObject.active";
+    auto menu = runScript({load("SampleScene"), step(2), pause, step(1), get(screen)});
+    EXPECT_EQ(menu[4]["value"], false) << "the main menu does not pause";
+
+    auto r = runScript(startPlay() + std::vector<json>{
+        pause, step(1), get(screen), step(10),
+        click("Play_UI/Pause_Screen/Resume_Button"), step(1), get(screen),
+        click("Play_UI/Play_Area_Canvas/Pause_Button"), step(1)});
+    const size_t paused = 5, held = 7, resumed = 9, pausedAgain = 12;
+    EXPECT_EQ(r[paused]["timeScale"], 0);
+    EXPECT_EQ(r[paused + 1]["value"], true);
+    EXPECT_EQ(r[held]["time"], r[paused]["time"]) << "no game time passes while paused";
+    EXPECT_GT(r[held]["realTime"].get<double>(), r[paused]["realTime"].get<double>());
+    EXPECT_EQ(r[resumed]["timeScale"], 1);
+    EXPECT_EQ(r[resumed + 1]["value"], false);
+    EXPECT_EQ(r[pausedAgain]["timeScale"], 0);
+
+    std::string prefs = testing::TempDir() + "longshot-options-" + std::to_string(::getpid()) + ".db";
+    std::remove(prefs.c_str());
+    const std::string page = "@Play_UI/Options_Panel/Options_Page/";
+    {
+        Runner first({"run", "--content", kContent, "--prefs", prefs});
+        for (const json& line : startPlay()) first.send(line);
+        first.send(pause);
+        first.step(1);
+        first.send(click("Play_UI/Pause_Screen/Options_Button"));
+        first.set(page + "Aim_Sensitivity_Slider/Slider.value", 2);
+        first.set(page + "Music_Volume_Slider/Slider.value", 0.25);
+        first.send(click("Play_UI/Options_Panel/Options_Page/Shadows_Switch"));
+        first.step(1);
+        EXPECT_EQ(first.get("Swipe_Cam.sensitivity"), 2);
+        first.send({{"op", "quit"}});
+    }
+    Runner second({"run", "--content", kContent, "--prefs", prefs});
+    second.send(load("SampleScene"));
+    second.step(2);
+    EXPECT_EQ(second.get("Swipe_Cam.sensitivity"), 2);
+    EXPECT_EQ(second.get(page + "Music_Volume_Slider/Slider.value"), 0.25);
+    EXPECT_EQ(second.get(page + "Shadows_Switch/Shadows_Off/GameObject.active"), true);
+    EXPECT_EQ(second.get(page + "Shadows_Switch/Shadows_On/GameObject.active"), false);
+    second.send({{"op", "quit"}});
+    std::remove(prefs.c_str());
+}
