@@ -124,7 +124,11 @@ void LevelManager::Spawn_Target_Enemy() {
         gm.Total_Enemy += target.Target_WayPoint.count();
         gm.Terrorist_TotalCount.add(target.Target_WayPoint.count());
     }
-    gm.Player->setPosition(Player_Position[size_t(Current_LVL)]);
+    // The player stands in the camera rig: the whole rig goes to the level's
+    // vantage point, carrying the player, the camera and the shot points.
+    const engine::Vec3 vantage = Player_Position[size_t(Current_LVL)];
+    gm.Player->root().setPosition(vantage);
+    gm.Player->setPosition(vantage);
     gm.Main_Cam->transform().setLocalPosition(Main_Cam_Position[size_t(Current_LVL)]);
     gm.Total_Terrorist_Count();
 }

@@ -269,7 +269,13 @@ TEST(LevelSetup, TwoTargetsUsePanelOneWithPicturesAndKillLabels) {
 
 TEST(LevelSetup, PlacesCameraAndAppliesEnvironmentBaseAndScopeDepth) {
     LevelScene s(29, 4);
+    // The player stands in a camera rig, which goes with it to the vantage point.
+    GameObject& rig = s.world.scene().createObject("Swipe Rig");
+    rig.transform().setPosition({0, 10, -40});
+    s.playerRig->transform().setParent(&rig.transform());
     s.world.step(0.02f);
+    EXPECT_EQ(rig.transform().position(), Vec3(4, 10, -40));
+    EXPECT_EQ(s.playerRig->transform().position(), Vec3(4, 10, -40));
     EXPECT_EQ(s.camera->transform().localPosition(), Vec3(0, 0.5f, 4));
     auto& env = s.world.system<engine::RenderSettings>();
     EXPECT_TRUE(env.fog);
