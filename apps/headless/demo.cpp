@@ -228,7 +228,7 @@ int runDemo(const DemoOptions& options) {
     setup.screenWidth = 1280;
     setup.screenHeight = 720;
     d.content = setUpWorld(w, setup);
-    keys::write(keys::Next_Level, options.level);
+    keys::write(w, keys::Next_Level, options.level);
     w.loadSceneNow("SampleScene");
     w.step(kFrame);
     // Content faults show at load and level start; the bot plays on regardless.

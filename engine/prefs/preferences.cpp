@@ -1,10 +1,8 @@
 #include "engine/prefs/preferences.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
 #include "engine/prefs/sqlite_store.h"
-#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -53,11 +51,5 @@ void Preferences::setInt(const std::string& key, int value) { store().put({key, 
 void Preferences::setFloat(const std::string& key, float value) { store().put({key, value}); }
 bool Preferences::hasKey(const std::string& key) { return store().find(key) != nullptr; }
 std::vector<PrefEntry> Preferences::entries() { return store().entries(); }
-
-Preferences& prefs() {
-    World* world = World::current();
-    if (!world) throw std::logic_error("preferences used with no world running");
-    return world->system<Preferences>();
-}
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #pragma once
 // The game's persistent settings and progress: ints and floats by text key.
 // Reads come from memory; every write is committed to the store before it
-// returns. Reachable from components as world().system<Preferences>() or,
-// in game code, simply prefs().
+// returns. Reachable from components as world().system<Preferences>().
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +41,5 @@ private:
 
     std::unique_ptr<SqliteStore> store_;
 };
-
-// The preferences of the running world.
-Preferences& prefs();
 
 }  // namespace engine

@@ -37,11 +37,6 @@ Camera* Camera::main(World& world) {
     return first;
 }
 
-Camera* Camera::main() {
-    World* w = World::current();
-    return w ? main(*w) : nullptr;
-}
-
 std::vector<Camera*> Camera::allByDepth(World& world) {
     std::vector<Camera*> out;
     for (Camera* c : world.scene().findObjectsOfType<Camera>())

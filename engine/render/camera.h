@@ -38,7 +38,6 @@ public:
     // The enabled camera on an active object tagged "MainCamera"; when several
     // qualify, the one named "Main Camera" wins, then scene order. Null if none.
     static Camera* main(World& world);
-    static Camera* main();  // of World::current()
     // Enabled cameras on active objects, lowest depth first (ties: scene order).
     static std::vector<Camera*> allByDepth(World& world);
 

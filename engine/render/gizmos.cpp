@@ -22,15 +22,13 @@ void Gizmos::drawWireCube(Vec3 center, Vec3 size) {
     if (auto r = GizmoRecorder::capturing()) r->addGizmo({GizmoShape::Kind::WireCube, center, size, 0, color});
 }
 
-void Debug::drawLine(Vec3 from, Vec3 to, Color color, float duration) {
-    World* w = World::current();
-    if (!w) return;
-    const Clock& c = w->clock();
-    w->system<GizmoRecorder>().addLine({from, to, color, c.unscaledTime + std::max(0.0f, duration), c.frameCount});
+void Debug::drawLine(World& world, Vec3 from, Vec3 to, Color color, float duration) {
+    const Clock& c = world.clock();
+    world.system<GizmoRecorder>().addLine({from, to, color, c.unscaledTime + std::max(0.0f, duration), c.frameCount});
 }
 
-void Debug::drawRay(Vec3 start, Vec3 direction, Color color, float duration) {
-    drawLine(start, start + direction, color, duration);
+void Debug::drawRay(World& world, Vec3 start, Vec3 direction, Color color, float duration) {
+    drawLine(world, start, start + direction, color, duration);
 }
 
 GizmoRecorder* GizmoRecorder::capturing() { return gCapturing; }

@@ -38,10 +38,10 @@ struct Gizmos {
     static void drawWireCube(Vec3 center, Vec3 size);
 };
 
-// Debug lines of the current world (World::current()).
+// Debug lines of a world, kept by its GizmoRecorder.
 struct Debug {
-    static void drawLine(Vec3 from, Vec3 to, Color color = Color::white(), float duration = 0);
-    static void drawRay(Vec3 start, Vec3 direction, Color color = Color::white(), float duration = 0);
+    static void drawLine(World& world, Vec3 from, Vec3 to, Color color = Color::white(), float duration = 0);
+    static void drawRay(World& world, Vec3 start, Vec3 direction, Color color = Color::white(), float duration = 0);
 };
 
 class GizmoRecorder : public System {

@@ -5,11 +5,7 @@
 #include "engine/log/log.h"
 
 namespace engine {
-namespace {
-World* gCurrent = nullptr;
-}
-
-World::World() : scene_(std::make_unique<Scene>(*this)) { gCurrent = this; }
+World::World() : scene_(std::make_unique<Scene>(*this)) {}
 
 World::~World() {
     // Routine frames point at their components: they go first, then the
@@ -18,10 +14,7 @@ World::~World() {
     scene_.reset();
     ordered_.clear();
     systems_.clear();
-    if (gCurrent == this) gCurrent = nullptr;
 }
-
-World* World::current() { return gCurrent; }
 
 void World::addSystem(std::type_index key, std::unique_ptr<System> s) {
     System* raw = s.get();
@@ -54,7 +47,6 @@ void World::runFixedSteps() {
 }
 
 void World::step(float realDt) {
-    gCurrent = this;
     realDt = std::max(0.0f, realDt);
     clock_.unscaledDeltaTime = realDt;
     clock_.deltaTime = realDt * clock_.timeScale;

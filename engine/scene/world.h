@@ -64,9 +64,6 @@ public:
     void setSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
     const std::string& sceneName() const { return sceneName_; }
 
-    // The world whose frame is running, or the last one created.
-    static World* current();
-
 private:
     void addSystem(std::type_index key, std::unique_ptr<System> s);
     void runFixedSteps();

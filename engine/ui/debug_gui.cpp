@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/render/screen.h"
-#include "engine/scene/world.h"
 #include "engine/ui/debug_gui_backend.h"
 
 namespace engine {
@@ -45,17 +43,8 @@ float horizontalSlider(const Rect& r, float value, float leftValue, float rightV
     return value;
 }
 
-int screenWidth() {
-    if (gBackend) return gWidth;
-    World* w = World::current();
-    return w ? w->system<Screen>().width : 0;
-}
-
-int screenHeight() {
-    if (gBackend) return gHeight;
-    World* w = World::current();
-    return w ? w->system<Screen>().height : 0;
-}
+int screenWidth() { return gBackend ? gWidth : 0; }
+int screenHeight() { return gBackend ? gHeight : 0; }
 
 }  // namespace Gui
 }  // namespace engine

@@ -18,7 +18,8 @@ bool button(const Rect& rect, std::string_view text);
 // larger (the left end is the value shown at the left).
 float horizontalSlider(const Rect& rect, float value, float leftValue, float rightValue);
 
-// The screen in pixels, as the pass in progress sees it.
+// The screen in pixels, as the pass in progress sees it (GuiSystem::runPass
+// takes it from the world's Screen); 0 outside a pass.
 int screenWidth();
 int screenHeight();
 

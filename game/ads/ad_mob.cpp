@@ -38,7 +38,7 @@ std::string withText(const char* prefix, const std::optional<T>& thing) {
     return thing ? prefix + thing->text() : std::string(prefix);
 }
 
-bool adsRemoved() { return keys::read(keys::Remove_Ad) != 0; }
+bool adsRemoved(engine::World& world) { return keys::read(world, keys::Remove_Ad) != 0; }
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void Ad_Mob::onCreate() {
 void Ad_Mob::onLevelStart() {
     if (Instance.get() != this) return;  // on its way out
     sdk().initialize([] {});
-    if (!adsRemoved()) LoadLoadInterstitialAd();
+    if (!adsRemoved(world())) LoadLoadInterstitialAd();
     LoadRewardedAd();
 }
 
@@ -118,7 +118,7 @@ void Ad_Mob::LoadRewardedAd() {
 }
 
 void Ad_Mob::ShowInterstitialAd() {
-    if (adsRemoved()) return;
+    if (adsRemoved(world())) return;
     if (!_interstitialAd || !_interstitialAd->canShow()) {
         engine::log::error("Interstitial ad is not ready yet.");
         return;
@@ -162,9 +162,9 @@ void Ad_Mob::RegisterEventHandlers(RewardedAd& ad) {
     });
     e.onImpression = handler("rewarded impression", [](Ad_Mob&) { engine::log::info("Rewarded ad recorded an impression."); });
     e.onClicked = handler("rewarded clicked", [](Ad_Mob&) { engine::log::info("Rewarded ad was clicked."); });
-    e.onOpened = handler("rewarded opened", [](Ad_Mob&) {
+    e.onOpened = handler("rewarded opened", [](Ad_Mob& self) {
         // Watching for the win reward: the button cannot start a second ad.
-        if (keys::read(keys::Ad_Count) == 1) GameManager::Instance->Win_Ad_btn->interactable = false;
+        if (keys::read(self.world(), keys::Ad_Count) == 1) GameManager::Instance->Win_Ad_btn->interactable = false;
         engine::log::info("Rewarded ad full screen content opened.");
     });
     e.onClosed = handler("rewarded closed", [](Ad_Mob& self) {
@@ -178,12 +178,12 @@ void Ad_Mob::RegisterEventHandlers(RewardedAd& ad) {
 }
 
 void Ad_Mob::Reward_Set() {
-    int pending = keys::read(keys::Ad_Count);
+    int pending = keys::read(world(), keys::Ad_Count);
     if (pending == 1) {
         game_Canvas->Win_Ad_Rewarded();
-        keys::write(keys::Ad_Count, 0);
+        keys::write(world(), keys::Ad_Count, 0);
     } else if (pending == 2) {
-        keys::write(keys::Ad_Count, 0);
+        keys::write(world(), keys::Ad_Count, 0);
         game_Canvas->Ads_Watch_Mission_Failed();
     }
 }
@@ -203,7 +203,7 @@ void Ad_Mob::DestroyBannerView() {
 }
 
 void Ad_Mob::LoadAd() {
-    if (adsRemoved()) return;
+    if (adsRemoved(world())) return;
     if (!_bannerView) CreateBannerView();
     AdRequest request = sdk().newRequest();
     engine::log::info("Loading banner ad.");
@@ -228,4 +228,4 @@ void Ad_Mob::ListenToAdEvents() {
     e.onClosed = handler("banner closed", [](Ad_Mob&) { engine::log::info("Banner view full screen content closed."); });
 }
 
-void Ad_Mob::late_Call() { keys::write(keys::Ad_Count, 0); }
+void Ad_Mob::late_Call() { keys::write(world(), keys::Ad_Count, 0); }

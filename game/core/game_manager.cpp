@@ -119,7 +119,7 @@ void GameManager::onLevelStart() {
     // From here on the enemies' registry and the living-enemy list are one list.
     Enemy = All_Enemy;
     Music_Play();
-    Level = keys::read(keys::Set_Level);
+    Level = keys::read(world(), keys::Set_Level);
     Level_Text->text = "Level=" + std::to_string(Level + 1);
 }
 
@@ -129,7 +129,7 @@ void GameManager::Enemy_Health_Check(float damage) { Enemy_Total_Health += damag
 void GameManager::Enemy_Health_Damage(float damage) { Enemy_Total_Health -= damage; }
 
 void GameManager::Music_Play() {
-    if (!keys::isOn(keys::BG_Music)) return;
+    if (!keys::isOn(world(), keys::BG_Music)) return;
     BG_Music_Main_Screen->setActive(true);
     Music_Source->play();
 }
@@ -147,7 +147,7 @@ void GameManager::BG_Music_Change_Play_Area() {
 }
 
 void GameManager::Sound_Play() {
-    if (!keys::isOn(keys::Sound)) return;
+    if (!keys::isOn(world(), keys::Sound)) return;
     BG_Sound->setActive(true);
     Sound->play();
 }

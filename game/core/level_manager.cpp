@@ -33,14 +33,14 @@ const TargetData& LevelManager::record() const { return Level_Target[size_t(Curr
 
 void LevelManager::chooseLevel() {
     Lvl = Level_Target.count() - 8;
-    Current_LVL = keys::read(keys::Next_Level);
+    Current_LVL = keys::read(world(), keys::Next_Level);
     if (Current_LVL < 0) {
         // Never written so by the game: a damaged or tampered store. Without
         // this the level would look for "Level/Level 0" and could be neither
         // won nor lost; the first level is played and stored as the one to play.
         engine::log::error("\"Next Level\" holds " + std::to_string(Current_LVL) + "; the first level is played");
         Current_LVL = 0;
-        keys::write(keys::Next_Level, 0);
+        keys::write(world(), keys::Next_Level, 0);
     }
     if (Current_LVL >= kRegularLevels && Current_LVL >= Lvl) {
         // Past the last playable level: a random one, and the store keeps counting.

@@ -1,6 +1,7 @@
 #include "game/core/prefs_keys.h"
 
 #include "engine/prefs/preferences.h"
+#include "engine/scene/world.h"
 
 namespace keys {
 
@@ -12,19 +13,23 @@ FloatKey IndexedFloatKey::operator[](int index) const {
     return {indexed(prefix, index), 0.0f};
 }
 
-int read(const IntKey& key) { return engine::prefs().getInt(key.name, key.fallback); }
-int read(const IntKey& key, int fallback) { return engine::prefs().getInt(key.name, fallback); }
-void write(const IntKey& key, int value) { engine::prefs().setInt(key.name, value); }
-float read(const FloatKey& key) { return engine::prefs().getFloat(key.name, key.fallback); }
-void write(const FloatKey& key, float value) { engine::prefs().setFloat(key.name, value); }
+namespace {
+engine::Preferences& prefs(engine::World& world) { return world.system<engine::Preferences>(); }
+}  // namespace
 
-bool isOn(const IntKey& switchKey) { return read(switchKey) == 0; }
+int read(engine::World& world, const IntKey& key) { return prefs(world).getInt(key.name, key.fallback); }
+int read(engine::World& world, const IntKey& key, int fallback) { return prefs(world).getInt(key.name, fallback); }
+void write(engine::World& world, const IntKey& key, int value) { prefs(world).setInt(key.name, value); }
+float read(engine::World& world, const FloatKey& key) { return prefs(world).getFloat(key.name, key.fallback); }
+void write(engine::World& world, const FloatKey& key, float value) { prefs(world).setFloat(key.name, value); }
 
-int toggle(const IntKey& switchKey) {
-    int value = read(switchKey);
-    if (value == 1) write(switchKey, 0);
-    else if (value == 0) write(switchKey, 1);
-    return read(switchKey);
+bool isOn(engine::World& world, const IntKey& switchKey) { return read(world, switchKey) == 0; }
+
+int toggle(engine::World& world, const IntKey& switchKey) {
+    int value = read(world, switchKey);
+    if (value == 1) write(world, switchKey, 0);
+    else if (value == 0) write(world, switchKey, 1);
+    return read(world, switchKey);
 }
 
 }  // namespace keys

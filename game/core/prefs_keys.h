@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class World;
+}
+
 namespace keys {
 
 struct IntKey {
@@ -67,17 +71,18 @@ inline constexpr IndexedFloatKey Magazine_Sniper{"Magazine_Sniper"};
 // The indexed key text: prefix, then the index's decimal digits.
 std::string indexed(std::string_view prefix, int index);
 
-int read(const IntKey& key);
+// Each goes to the preferences of the world given.
+int read(engine::World& world, const IntKey& key);
 // For the few readers that bring their own default.
-int read(const IntKey& key, int fallback);
-void write(const IntKey& key, int value);
-float read(const FloatKey& key);
-void write(const FloatKey& key, float value);
+int read(engine::World& world, const IntKey& key, int fallback);
+void write(engine::World& world, const IntKey& key, int value);
+float read(engine::World& world, const FloatKey& key);
+void write(engine::World& world, const FloatKey& key, float value);
 
 // A switch plays, sounds or vibrates only while it reads exactly 0.
-bool isOn(const IntKey& switchKey);
+bool isOn(engine::World& world, const IntKey& switchKey);
 // 1 becomes 0 and 0 becomes 1; any other value stays. Returns the value read
 // back afterwards.
-int toggle(const IntKey& switchKey);
+int toggle(engine::World& world, const IntKey& switchKey);
 
 }  // namespace keys

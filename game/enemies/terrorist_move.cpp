@@ -225,7 +225,7 @@ void Terrorist_Move::Fire_Particle() {
 }
 
 void Terrorist_Move::playShotSound() {
-    if (Gun_Id < 0 || Gun_Id >= kGunIds || !keys::isOn(keys::Sound)) return;
+    if (Gun_Id < 0 || Gun_Id >= kGunIds || !keys::isOn(world(), keys::Sound)) return;
     fireSound->clip = Gun_Sound.at(size_t(Gun_Id));
     fireSound->play();
 }
@@ -239,7 +239,7 @@ void Terrorist_Move::settlePreviousShot() {
     if (!hit || !previous.activeInTree()) return;
     if (gm.Is_Scope_On) {
         hit->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Gun_Damage));
-        if (keys::isOn(keys::Vibration)) gm.Vibration();
+        if (keys::isOn(world(), keys::Vibration)) gm.Vibration();
         if (Gun_Id == 0) shakeCamera();
     } else if (Gun_Id == 0) {
         shakeCamera();
@@ -289,7 +289,7 @@ void Terrorist_Move::trailArrived() {
     componentOn<engine::ParticleEffect>(impact).play();
     if (Gun_Id != 0) return;
 
-    if (keys::isOn(keys::Sound)) gm.RPG_Sound->play();
+    if (keys::isOn(world(), keys::Sound)) gm.RPG_Sound->play();
     launchRocket();
     shakeCamera();
     // A rocket landing near the player hurts even with the scope closed.

@@ -228,15 +228,15 @@ void Game_Canvas::onLevelStart() {
     for (auto& o : Level_Count) show(o);
 
     for (const Switch* s : {&musicSwitch(), &soundSwitch(), &vibrationSwitch()}) {
-        this->*(s->save) = keys::read(s->key);
+        this->*(s->save) = keys::read(world(), s->key);
         showSwitch(*s, this->*(s->save), false);
     }
 
     GameManager& gm = manager();
-    gm.Total_Coin = keys::read(keys::Total_Coin, gm.Total_Coin);
+    gm.Total_Coin = keys::read(world(), keys::Total_Coin, gm.Total_Coin);
     Coin_Text->text = std::to_string(gm.Total_Coin);
-    Upgrade_Coin = keys::read(keys::Upgrade_Coin, Upgrade_Coin);
-    Upgrade_Gun_Coin = keys::read(keys::Upgrade_Gun_Coin, Upgrade_Gun_Coin);
+    Upgrade_Coin = keys::read(world(), keys::Upgrade_Coin, Upgrade_Coin);
+    Upgrade_Gun_Coin = keys::read(world(), keys::Upgrade_Gun_Coin, Upgrade_Gun_Coin);
     showPrices();
 }
 
@@ -275,15 +275,15 @@ void Game_Canvas::showSwitch(const Switch& s, int value, bool hideOthers) {
 void Game_Canvas::toggle(const Switch& s) {
     GameManager& gm = manager();
     gm.Sound_Play();
-    const int before = keys::read(s.key);
+    const int before = keys::read(world(), s.key);
     if (before == 0 || before == 1) {
         const bool turnOn = before == 1;
         if (const char* line = turnOn ? s.logBeforeTurnOn : s.logBeforeTurnOff) engine::log::info(line);
-        showSwitch(s, keys::toggle(s.key), true);
+        showSwitch(s, keys::toggle(world(), s.key), true);
         (turnOn ? s.turnedOn : s.turnedOff)(gm);
         gm.Sound_Play();
     }
-    this->*(s.save) = keys::read(s.key);
+    this->*(s.save) = keys::read(world(), s.key);
 }
 
 void Game_Canvas::VB_Alert_Button_On_Off() { toggle(vibrationSwitch()); }
@@ -315,7 +315,7 @@ void Game_Canvas::Play_Area_On() {
     gm.Swipe_Cam_->setEnabled(true);
     show(gm.BG_Music_Play_Area);
     hide(gm.BG_Music_Main_Screen);
-    if (keys::isOn(keys::BG_Music)) {
+    if (keys::isOn(world(), keys::BG_Music)) {
         engine::log::info("Play Area Music");
         gm.Music_Source_Play_area->play();
     }

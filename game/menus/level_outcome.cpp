@@ -26,9 +26,10 @@ int quotient(int total, int multiplier) { return multiplier == 0 ? 0 : total / m
 // Adds to the stored balance and brings the label and the manager's copy in
 // line with what the store now holds.
 void addCoins(int reward, engine::Text& coinText) {
-    keys::write(keys::Total_Coin, keys::read(keys::Total_Coin) + reward);
-    coinText.text = std::to_string(keys::read(keys::Total_Coin));
-    manager().Total_Coin = keys::read(keys::Total_Coin);
+    engine::World& world = coinText.world();
+    keys::write(world, keys::Total_Coin, keys::read(world, keys::Total_Coin) + reward);
+    coinText.text = std::to_string(keys::read(world, keys::Total_Coin));
+    manager().Total_Coin = keys::read(world, keys::Total_Coin);
 }
 
 constexpr float kPlayCameraZ = -0.23f;
@@ -43,7 +44,7 @@ constexpr float kPlayerPitch = -5;
 void Game_Canvas::Level_Complete() {
     GameManager& gm = manager();
     gm.Level += 1;
-    keys::write(keys::Set_Level, gm.Level);
+    keys::write(world(), keys::Set_Level, gm.Level);
     gm.Level_Text->text = "Level=" + std::to_string(gm.Level + 1);
     gm.Sound_Play();
     // A win already paid through the ad pays nothing more.
@@ -51,7 +52,7 @@ void Game_Canvas::Level_Complete() {
         CameraRotate& sniper = *gm.Cam_Script;
         addCoins(quotient(sniper.Total_Reward, sniper.Spin_Count), *Coin_Text);
     }
-    keys::write(keys::Next_Level, keys::read(keys::Next_Level) + 1);
+    keys::write(world(), keys::Next_Level, keys::read(world(), keys::Next_Level) + 1);
     reloadGameScene();
 }
 
@@ -69,7 +70,7 @@ void Game_Canvas::Mission_Failed_No_Thanks() {
 }
 
 void Game_Canvas::Ads_Filed() {
-    keys::write(keys::Ad_Count, 2);
+    keys::write(world(), keys::Ad_Count, 2);
     world().system<AdRequests>().requestRewarded(this);
 }
 

@@ -14,6 +14,6 @@ void Next_lvl::onLevelStart() { engine::log::info("Script" + gameObject().name()
 
 void Next_lvl::Level_Complete() {
     GameManager::Instance->Sound_Play();
-    keys::write(keys::Next_Level, keys::read(keys::Next_Level) + 1);
+    keys::write(world(), keys::Next_Level, keys::read(world(), keys::Next_Level) + 1);
     world().loadScene("SampleScene");
 }

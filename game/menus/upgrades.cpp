@@ -62,9 +62,9 @@ bool pay(int& price, const keys::IntKey& priceKey, engine::Text& coinText) {
     gm.Total_Coin -= price;
     price += 1;
     engine::log::info("Coin" + std::to_string(price));
-    keys::write(priceKey, price);
+    keys::write(coinText.world(), priceKey, price);
     coinText.text = std::to_string(gm.Total_Coin);
-    keys::write(keys::Total_Coin, gm.Total_Coin);
+    keys::write(coinText.world(), keys::Total_Coin, gm.Total_Coin);
     return true;
 }
 
@@ -86,12 +86,12 @@ void Game_Canvas::Player_Change(int D) {
 void Game_Canvas::update_data(int index) {
     size_t k = size_t(index);
     fill({*Health_Value_Bar, *Health_Value_Text, *Health_Max_Text}, Health_max_Value.at(k),
-         keys::read(keys::Player_Health[index]));
+         keys::read(world(), keys::Player_Health[index]));
     fill({*Hiding_Value_Bar, *Hiding_Value_Text, *Hiding_Max_Text}, Hiding_max_Value.at(k),
-         keys::read(keys::Player_Hiding[index]));
+         keys::read(world(), keys::Player_Hiding[index]));
     fill({*Reload_Value_Bar, *Reload_Value_Text, *Reload_Max_Text}, Reload_max_Value.at(k),
-         keys::read(keys::Player_Reload[index]));
-    fill({*Aim_Value_Bar, *Aim_Value_Text, *Aim_Max_Text}, Aim_max_Value.at(k), keys::read(keys::Player_Aim[index]));
+         keys::read(world(), keys::Player_Reload[index]));
+    fill({*Aim_Value_Bar, *Aim_Value_Text, *Aim_Max_Text}, Aim_max_Value.at(k), keys::read(world(), keys::Player_Aim[index]));
 }
 
 void Game_Canvas::showPrices() {
@@ -111,20 +111,20 @@ void Game_Canvas::refusePurchase() {
         .onComplete([text, colour] {
             if (text) text->color = colour;
         });
-    if (Refused_Sound && keys::isOn(keys::Sound)) Refused_Sound->play();
+    if (Refused_Sound && keys::isOn(world(), keys::Sound)) Refused_Sound->play();
 }
 
 void Game_Canvas::Upgrade_Button() {
     manager().Sound_Play();
     if (!pay(Upgrade_Coin, keys::Upgrade_Coin, *Coin_Text)) return refusePurchase();
     showPrices();
-    keys::write(keys::Player_Health[Current_Agent],
+    keys::write(world(), keys::Player_Health[Current_Agent],
                 raise({*Health_Value_Bar, *Health_Value_Text, *Health_Max_Text}, kHealthStep));
-    keys::write(keys::Player_Hiding[Current_Agent],
+    keys::write(world(), keys::Player_Hiding[Current_Agent],
                 raise({*Hiding_Value_Bar, *Hiding_Value_Text, *Hiding_Max_Text}, kHidingStep));
-    keys::write(keys::Player_Reload[Current_Agent],
+    keys::write(world(), keys::Player_Reload[Current_Agent],
                 raise({*Reload_Value_Bar, *Reload_Value_Text, *Reload_Max_Text}, kReloadStep));
-    keys::write(keys::Player_Aim[Current_Agent], raise({*Aim_Value_Bar, *Aim_Value_Text, *Aim_Max_Text}, kAimStep));
+    keys::write(world(), keys::Player_Aim[Current_Agent], raise({*Aim_Value_Bar, *Aim_Value_Text, *Aim_Max_Text}, kAimStep));
 }
 
 void Game_Canvas::Sniper_Gun_Change(int SG) {
@@ -146,21 +146,21 @@ void Game_Canvas::Pistol_Gun_Change(int PG) {
 void Game_Canvas::Update_Sniper_Gun_data(int S) {
     size_t k = size_t(S);
     fill({*Damage_Slider, *Damage_Text, *Damage_Max_Text}, Damage_Sniper_max_Value.at(k),
-         keys::read(keys::Damage_Sniper[S]));
+         keys::read(world(), keys::Damage_Sniper[S]));
     fill({*Fire_Rate_Slider, *Fire_Rate_Text, *Fire_Rate_Max_Text}, Fire_Rate_Sniper_max_Value.at(k),
-         keys::read(keys::Fire_Rate_Sniper[S]));
+         keys::read(world(), keys::Fire_Rate_Sniper[S]));
     fill({*Magazine_Slider, *Magazine_Text, *Magazine_Max_Text}, Magazine_Sniper_max_Value.at(k),
-         keys::read(keys::Magazine_Sniper[S]));
+         keys::read(world(), keys::Magazine_Sniper[S]));
 }
 
 void Game_Canvas::Update_Pistol_Gun_data(int P) {
     size_t k = size_t(P);
     fill({*Damage_Slider, *Damage_Text, *Damage_Max_Text}, Damage_Pistol_max_Value.at(k),
-         keys::read(keys::Damage_Pistol[P]));
+         keys::read(world(), keys::Damage_Pistol[P]));
     fill({*Fire_Rate_Slider, *Fire_Rate_Text, *Fire_Rate_Max_Text}, Fire_Rate_Pistol_max_Value.at(k),
-         keys::read(keys::Fire_Rate_Pistol[P]));
+         keys::read(world(), keys::Fire_Rate_Pistol[P]));
     fill({*Magazine_Slider, *Magazine_Text, *Magazine_Max_Text}, Magazine_Pistol_max_Value.at(k),
-         keys::read(keys::Magazine_Pistol[P]));
+         keys::read(world(), keys::Magazine_Pistol[P]));
 }
 
 // The bars are shared by both gun lists and show the gun chosen last, so the
@@ -173,7 +173,7 @@ void Game_Canvas::Upgrade_Gun_Button() {
     const bool pistol = gunListOnScreen == GunList::Pistol;
     const int gun = pistol ? Current_Pistol_Gun : Current_Sniper_Gun;
     auto store = [&](const keys::IndexedFloatKey& pistolKey, const keys::IndexedFloatKey& sniperKey, float value) {
-        keys::write((pistol ? pistolKey : sniperKey)[gun], value);
+        keys::write(world(), (pistol ? pistolKey : sniperKey)[gun], value);
     };
     store(keys::Damage_Pistol, keys::Damage_Sniper, raise({*Damage_Slider, *Damage_Text, *Damage_Max_Text}, kDamageStep));
     store(keys::Fire_Rate_Pistol, keys::Fire_Rate_Sniper,

@@ -96,12 +96,12 @@ Healthmanager& healthOf(const engine::GameObject& part) {
 
 bool castFrom(engine::World& world, const engine::Camera& cam, engine::Color color, engine::RayHit& hit) {
     engine::Transform& t = cam.transform();
-    engine::Debug::drawRay(t.position(), t.forward() * 1000.0f, color);
+    engine::Debug::drawRay(world, t.position(), t.forward() * 1000.0f, color);
     return world.system<engine::PhysicsWorld>().castRay(t.position(), t.forward(), hit);
 }
 
 void playIfOn(engine::AudioSource& source) {
-    if (keys::isOn(keys::Sound)) source.play();
+    if (keys::isOn(source.world(), keys::Sound)) source.play();
 }
 }  // namespace
 
@@ -195,7 +195,7 @@ void CameraRotate::applyEnemyRules(const engine::RayHit& hit) {
 void CameraRotate::damage(Healthmanager& health, const engine::RayHit& hit, float amount) {
     GameManager::Instance->hitposition = hit.point;
     health.damage_Enemy(amount);
-    if (keys::isOn(keys::Sound)) playEnemyHitSound();
+    if (keys::isOn(world(), keys::Sound)) playEnemyHitSound();
 }
 
 void CameraRotate::playEnemyHitSound() {
@@ -217,7 +217,7 @@ void CameraRotate::finalShot(Healthmanager& health, const engine::RayHit& hit, b
     gm.Reload_bar->setActive(false);
     FireLastBullet(*Last_Enemy);
 
-    int sound = keys::read(keys::Sound);
+    int sound = keys::read(world(), keys::Sound);
     if (sound == 0) {
         if (!head) playEnemyHitSound();
         engine::log::info("{}Sound_Check", sound);
@@ -241,7 +241,7 @@ void CameraRotate::showSceneryImpact(const engine::RayHit& hit) {
         auto* blast = box.getComponent<Blast_Effect>();
         if (!blast) throw engine::MissingReference("Blast_Effect on " + box.name());
         blast->Blast();
-        if (keys::isOn(keys::Sound)) {
+        if (keys::isOn(world(), keys::Sound)) {
             engine::log::info("TNT sound");
             GameManager::Instance->TNT_Blast_Sound->play();
         }

@@ -137,6 +137,6 @@ void CameraRotate::Watch_Ad() {
     Spin_Object.pause();
     Total_Reward = Spin_Count * (Match_Reward + Headshot_Reward);
     Total_Reward_Text->text = std::to_string(Total_Reward);
-    keys::write(keys::Ad_Count, 1);
+    keys::write(world(), keys::Ad_Count, 1);
     world().system<AdRequests>().requestRewarded(gm.game_Canvas);
 }

@@ -48,7 +48,7 @@ struct LevelScene {
         world.system<engine::PhysicsWorld>();
         world.system<engine::TweenSystem>();
         world.system<engine::AnimationSystem>();
-        keys::write(keys::Next_Level, index);
+        keys::write(world, keys::Next_Level, index);
         content = std::make_shared<engine::content::Content>(LONGSHOT_CONTENT_DIR);
         content->install(world);
         world.loadSceneNow("SampleScene");

@@ -54,9 +54,8 @@ protected:
 
 TEST(Prefs, ReadsOfMissingOrMistypedKeysGiveTheDefault) {
     World world;
-    prefs().open(":memory:");
     Preferences& p = world.system<Preferences>();
-    EXPECT_EQ(&p, &prefs());
+    p.open(":memory:");
 
     p.setFloat("F", 2.5f);
     p.setInt("I", 3);

@@ -323,8 +323,8 @@ TEST_F(RenderFixture, GizmoPassRecordsShapesWithTheirColours) {
 TEST_F(RenderFixture, DebugLinesLastTheirFrameOrTheirDuration) {
     auto& rec = world.system<GizmoRecorder>();
     world.step(0.02f);
-    Debug::drawRay({0, 1, 0}, {0, 0, 50}, Color{0, 1, 1, 1});
-    Debug::drawLine({0, 0, 0}, {1, 0, 0}, Color::red(), 0.1f);
+    Debug::drawRay(world, {0, 1, 0}, {0, 0, 50}, Color{0, 1, 1, 1});
+    Debug::drawLine(world, {0, 0, 0}, {1, 0, 0}, Color::red(), 0.1f);
     ASSERT_EQ(rec.debugLines().size(), 2u);
     EXPECT_EQ(rec.debugLines()[0].to, (Vec3{0, 1, 50}));
     EXPECT_EQ(rec.debugLines()[0].color, (Color{0, 1, 1, 1}));

@@ -87,7 +87,7 @@ using engine::ads::AdFormat;
 TEST(AdManager, LevelStartLoadsByRemoveAd) {
     for (int removeAd : {0, 1}) {
         AdScene s;
-        keys::write(keys::Remove_Ad, removeAd);
+        keys::write(s.world, keys::Remove_Ad, removeAd);
         s.start();
         auto lines = s.adLines();
         EXPECT_EQ(contains(lines, "I Loading the interstitial ad."), removeAd == 0);
@@ -110,7 +110,7 @@ TEST(AdManager, LevelStartLoadsByRemoveAd) {
         EXPECT_EQ(contains(lines, "I Loading banner ad."), removeAd == 0);
         EXPECT_FALSE(contains(lines, "E Interstitial ad is not ready yet."));
         s.network.close();
-        keys::write(keys::Ad_Count, 1);
+        keys::write(s.world, keys::Ad_Count, 1);
         s.ads->game_Canvas = s.canvas;
         s.ads->ShowRewardedAd();
         EXPECT_TRUE(s.network.earn());
@@ -136,12 +136,12 @@ TEST(AdManager, FailedLoadsAreLoggedLeaveTheSlotAndAreNotRetried) {
         EXPECT_TRUE(s.network.state().pendingLoads.empty());
 
         s.ads->ShowInterstitialAd();
-        keys::write(keys::Ad_Count, 2);
+        keys::write(s.world, keys::Ad_Count, 2);
         s.ads->ShowRewardedAd();
         s.step(5);
         lines = s.adLines();
         EXPECT_EQ(lines, std::vector<std::string>{"E Interstitial ad is not ready yet."});
-        EXPECT_EQ(keys::read(keys::Ad_Count), 2) << "nothing shown, nothing paid";
+        EXPECT_EQ(keys::read(s.world, keys::Ad_Count), 2) << "nothing shown, nothing paid";
     }
 }
 
@@ -192,25 +192,25 @@ TEST(AdManager, RewardIsRoutedByAdCount) {
         s.completeLoads();
         s.gm->Mission_Failed->setActive(true);
         s.adLines();
-        keys::write(keys::Ad_Count, c.adCount);
+        keys::write(s.world, keys::Ad_Count, c.adCount);
         s.ads->game_Canvas = s.canvas;
         s.ads->ShowRewardedAd();
         s.step();
         EXPECT_EQ(s.watchAd->interactable, !c.buttonLocked) << c.adCount;
-        int coins = keys::read(keys::Total_Coin);
+        int coins = keys::read(s.world, keys::Total_Coin);
         ASSERT_TRUE(s.network.earn());
         s.step();
         // A second "reward earned" for the same ad pays nothing more.
-        int paid = keys::read(keys::Total_Coin);
+        int paid = keys::read(s.world, keys::Total_Coin);
         EXPECT_EQ(paid > coins, c.winPaid) << c.adCount;
         if (s.network.earn()) s.step();
-        EXPECT_EQ(keys::read(keys::Total_Coin), paid) << c.adCount;
+        EXPECT_EQ(keys::read(s.world, keys::Total_Coin), paid) << c.adCount;
         ASSERT_TRUE(s.network.close());
         s.step();
         auto lines = s.adLines();
         EXPECT_EQ(s.gm->Is_Ad_Show, c.winPaid) << c.adCount;
         EXPECT_EQ(!s.gm->Mission_Failed->activeSelf(), c.missionContinued) << c.adCount;
-        EXPECT_EQ(keys::read(keys::Ad_Count), c.adCountAfter) << c.adCount;
+        EXPECT_EQ(keys::read(s.world, keys::Ad_Count), c.adCountAfter) << c.adCount;
         EXPECT_TRUE(contains(lines, "I Rewarded ad rewarded the user. Type: coins, amount: 10.")) << c.adCount;
         long closed = at(lines, "I Rewarded ad full screen content closed.");
         EXPECT_GE(closed, 0);
@@ -225,7 +225,7 @@ TEST(AdManager, RewardedAdThatFailsToOpenIsReplacedAndPaysNothing) {
     s.completeLoads();
     s.network.settings().failToShow = true;
     s.adLines();
-    keys::write(keys::Ad_Count, 1);
+    keys::write(s.world, keys::Ad_Count, 1);
     s.ads->ShowRewardedAd();
     s.step();
     auto lines = s.adLines();
@@ -233,7 +233,7 @@ TEST(AdManager, RewardedAdThatFailsToOpenIsReplacedAndPaysNothing) {
     EXPECT_EQ(lines[0], "E Rewarded ad failed to open full screen content with error : Code: 1, Domain: simulated-ads, Message: The ad could not be shown.");
     EXPECT_EQ(lines[1], "I Loading the rewarded ad.");
     EXPECT_TRUE(s.watchAd->interactable);
-    EXPECT_EQ(keys::read(keys::Ad_Count), 1);
+    EXPECT_EQ(keys::read(s.world, keys::Ad_Count), 1);
 }
 
 TEST(AdManager, OnlyTheFirstManagerServesAcrossSceneReloads) {
@@ -267,7 +267,7 @@ TEST(AdManager, OnlyTheFirstManagerServesAcrossSceneReloads) {
     s.network.earn();
     s.step();
     EXPECT_FALSE(s.gm->Mission_Failed->activeSelf());
-    EXPECT_EQ(keys::read(keys::Ad_Count), 0);
+    EXPECT_EQ(keys::read(s.world, keys::Ad_Count), 0);
 }
 
 TEST(AdManager, BannerIsCreatedLoadedLoggedAndDestroyed) {

@@ -104,7 +104,7 @@ TEST(EnemyFire, ShotAtTheCameraHurtsOnTheNextShotByScopeAndGun) {
 
 TEST(EnemyFire, VibrationSwitchedOffStillHurts) {
     EnemyScene s;
-    keys::write(keys::Vibration, 1);
+    keys::write(s.world, keys::Vibration, 1);
     auto& m = shooter(s, 2);
     fireUntilAimedAt(m, 1);
     s.player->PlayerHealth = 100;

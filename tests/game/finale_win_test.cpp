@@ -155,7 +155,7 @@ TEST(WinWatchAd, StopsTheBarPaysTheMultiplierAndAsksForTheRewardedAd) {
     scene.sniper->Watch_Ad();
     EXPECT_EQ(scene.text(scene.sniper->Total_Reward_Text), "420");
     EXPECT_EQ(scene.sniper->Total_Reward, 420);
-    EXPECT_EQ(keys::read(keys::Ad_Count), 1);
+    EXPECT_EQ(keys::read(scene.world, keys::Ad_Count), 1);
     EXPECT_EQ(ads.game_Canvas.get(), scene.gm->game_Canvas.get());
     EXPECT_TRUE(network.close()) << "a rewarded ad was showing";
     float stopped = scene.markerX();

@@ -13,13 +13,13 @@ namespace {
 
 TEST(PrefsKeys, FreshStoreHasEverySwitchOnAndLevelZero) {
     SniperScene s;
-    EXPECT_TRUE(keys::isOn(keys::BG_Music));
-    EXPECT_TRUE(keys::isOn(keys::Sound));
-    EXPECT_TRUE(keys::isOn(keys::Vibration));
-    EXPECT_EQ(keys::read(keys::Set_Level), 0);
-    EXPECT_EQ(keys::read(keys::Next_Level), 0);
-    EXPECT_EQ(keys::read(keys::Ad_Count), 0);
-    EXPECT_EQ(keys::read(keys::Player_Health[0]), 0.0f);
+    EXPECT_TRUE(keys::isOn(s.world, keys::BG_Music));
+    EXPECT_TRUE(keys::isOn(s.world, keys::Sound));
+    EXPECT_TRUE(keys::isOn(s.world, keys::Vibration));
+    EXPECT_EQ(keys::read(s.world, keys::Set_Level), 0);
+    EXPECT_EQ(keys::read(s.world, keys::Next_Level), 0);
+    EXPECT_EQ(keys::read(s.world, keys::Ad_Count), 0);
+    EXPECT_EQ(keys::read(s.world, keys::Player_Health[0]), 0.0f);
 }
 
 TEST(PrefsKeys, IndexedKeysAppendPlainDigitsAndNeverCollide) {
@@ -27,26 +27,26 @@ TEST(PrefsKeys, IndexedKeysAppendPlainDigitsAndNeverCollide) {
     EXPECT_EQ(keys::Player_Health[10].name, "Player_Health10");
     EXPECT_EQ(keys::Damage_Sniper[12].name, "Damage_Sniper12");
     EXPECT_EQ(keys::Magazine_Pistol[0].name, "Magazine_Pistol0");
-    keys::write(keys::Player_Health[1], 3.5f);
-    keys::write(keys::Player_Health[10], 7.0f);
-    EXPECT_EQ(keys::read(keys::Player_Health[1]), 3.5f);
-    EXPECT_EQ(keys::read(keys::Player_Health[10]), 7.0f);
+    keys::write(s.world, keys::Player_Health[1], 3.5f);
+    keys::write(s.world, keys::Player_Health[10], 7.0f);
+    EXPECT_EQ(keys::read(s.world, keys::Player_Health[1]), 3.5f);
+    EXPECT_EQ(keys::read(s.world, keys::Player_Health[10]), 7.0f);
 }
 
 TEST(PrefsKeys, ToggleFlipsZeroAndOneAndLeavesOtherValues) {
     SniperScene s;
     struct Case { int stored; int after; bool on; };
     for (Case c : {Case{0, 1, false}, Case{1, 0, true}, Case{7, 7, false}}) {
-        keys::write(keys::Sound, c.stored);
-        EXPECT_EQ(keys::toggle(keys::Sound), c.after) << c.stored;
-        EXPECT_EQ(keys::isOn(keys::Sound), c.on) << c.stored;
+        keys::write(s.world, keys::Sound, c.stored);
+        EXPECT_EQ(keys::toggle(s.world, keys::Sound), c.after) << c.stored;
+        EXPECT_EQ(keys::isOn(s.world, keys::Sound), c.on) << c.stored;
     }
 }
 
 TEST(GameManager, LevelLabelShowsTheStoredLevelPlusOne) {
     for (auto [stored, label] : {std::pair{0, "Level=1"}, std::pair{9, "Level=10"}}) {
         SniperScene s;
-        if (stored) keys::write(keys::Set_Level, stored);
+        if (stored) keys::write(s.world, keys::Set_Level, stored);
         s.start();
         EXPECT_EQ(s.gm->Level, stored);
         EXPECT_EQ(s.gm->Level_Text->text, label);
@@ -66,8 +66,8 @@ TEST(GameManager, MusicAndClickPlayOnlyWhileTheirSwitchReadsZero) {
     }
     {
         SniperScene s;
-        keys::write(keys::BG_Music, 1);
-        keys::write(keys::Sound, 1);
+        keys::write(s.world, keys::BG_Music, 1);
+        keys::write(s.world, keys::Sound, 1);
         s.start();
         s.gm->Sound_Play();
         EXPECT_FALSE(s.gm->BG_Music_Main_Screen->activeSelf());

@@ -34,7 +34,7 @@ struct LevelScene : EnemyScene {
     // given numbers of path roots (kind B left out when 0).
     explicit LevelScene(int records, int nextLevel, int rootsA = 1, int rootsB = 0) {
         auto& scene = world.scene();
-        keys::write(keys::Next_Level, nextLevel);
+        keys::write(world, keys::Next_Level, nextLevel);
         world.resources().setLoader([this](const std::string& name) {
             loaded.push_back(name);
             auto t = std::make_shared<GameObject>(world.scene(), name, false);
@@ -168,7 +168,7 @@ TEST(LevelSetup, ChoosesTheLevelFromTheStore) {
             EXPECT_EQ(chosen, std::max(c.stored, 0));
             EXPECT_EQ(s.loaded[0], c.resource);
         }
-        EXPECT_EQ(keys::read(keys::Next_Level), std::max(c.stored, 0)) << "the store is left as it was";
+        EXPECT_EQ(keys::read(s.world, keys::Next_Level), std::max(c.stored, 0)) << "the store is left as it was";
         const bool fantasy = s.loaded[0].rfind("Fantasy", 0) == 0;
         GameObject* placed = fantasy ? s.levels->Fantasy_Level.get() : s.levels->Level.get();
         ASSERT_NE(placed, nullptr) << s.loaded[0];

@@ -25,17 +25,17 @@ void win(MenuScene& s) {
 
 TEST(LevelComplete, PaysTheBaseRewardAdvancesBothCountersAndReloads) {
     MenuScene s;
-    keys::write(keys::Total_Coin, 10);
-    keys::write(keys::Set_Level, 2);
-    keys::write(keys::Next_Level, 5);
+    keys::write(s.world, keys::Total_Coin, 10);
+    keys::write(s.world, keys::Set_Level, 2);
+    keys::write(s.world, keys::Next_Level, 5);
     s.start();
     win(s);
     s.canvas->Level_Complete();
-    EXPECT_EQ(keys::read(keys::Total_Coin), 40);
+    EXPECT_EQ(keys::read(s.world, keys::Total_Coin), 40);
     EXPECT_EQ(s.gm->Total_Coin, 40);
     EXPECT_EQ(s.canvas->Coin_Text->text, "40");
-    EXPECT_EQ(keys::read(keys::Set_Level), 3);
-    EXPECT_EQ(keys::read(keys::Next_Level), 6);
+    EXPECT_EQ(keys::read(s.world, keys::Set_Level), 3);
+    EXPECT_EQ(keys::read(s.world, keys::Next_Level), 6);
     EXPECT_EQ(s.gm->Level_Text->text, "Level=4");
     // The loading indicator is up for a whole frame before the scene goes.
     EXPECT_TRUE(s.shown(s.canvas->Loading_Screen));
@@ -50,7 +50,7 @@ TEST(LevelComplete, AnAdPaysTheMultipliedRewardOnceAndContinuingStillAdvances) {
     s.start();
     win(s);
     s.canvas->Win_Ad_Rewarded();
-    EXPECT_EQ(keys::read(keys::Total_Coin), 120);
+    EXPECT_EQ(keys::read(s.world, keys::Total_Coin), 120);
     EXPECT_EQ(s.gm->Total_Coin, 120);
     EXPECT_EQ(s.canvas->Coin_Text->text, "120");
     EXPECT_TRUE(s.gm->Is_Ad_Show);
@@ -58,9 +58,9 @@ TEST(LevelComplete, AnAdPaysTheMultipliedRewardOnceAndContinuingStillAdvances) {
     EXPECT_TRUE(s.loads.empty());
 
     s.canvas->Level_Complete();
-    EXPECT_EQ(keys::read(keys::Total_Coin), 120);
-    EXPECT_EQ(keys::read(keys::Set_Level), 1);
-    EXPECT_EQ(keys::read(keys::Next_Level), 1);
+    EXPECT_EQ(keys::read(s.world, keys::Total_Coin), 120);
+    EXPECT_EQ(keys::read(s.world, keys::Set_Level), 1);
+    EXPECT_EQ(keys::read(s.world, keys::Next_Level), 1);
 }
 
 TEST(LevelComplete, AMultiplierOfZeroPaysNothingAndTheLevelStillAdvances) {
@@ -69,16 +69,16 @@ TEST(LevelComplete, AMultiplierOfZeroPaysNothingAndTheLevelStillAdvances) {
     s.sniper->Spin_Count = 0;
     s.sniper->Total_Reward = 60;
     s.canvas->Win_Ad_Rewarded();
-    EXPECT_EQ(keys::read(keys::Total_Coin), 0);
+    EXPECT_EQ(keys::read(s.world, keys::Total_Coin), 0);
     s.gm->Is_Ad_Show = false;
     s.canvas->Level_Complete();
-    EXPECT_EQ(keys::read(keys::Total_Coin), 0);
-    EXPECT_EQ(keys::read(keys::Next_Level), 1);
+    EXPECT_EQ(keys::read(s.world, keys::Total_Coin), 0);
+    EXPECT_EQ(keys::read(s.world, keys::Next_Level), 1);
 }
 
 TEST(MissionFailed, DecliningReloadsWithoutStoringAnything) {
     MenuScene s;
-    keys::write(keys::Total_Coin, 9);
+    keys::write(s.world, keys::Total_Coin, 9);
     s.start();
     auto before = s.world.system<engine::Preferences>().entries();
     s.takeSounds();
@@ -91,7 +91,7 @@ TEST(MissionFailed, DecliningReloadsWithoutStoringAnything) {
     auto after = s.world.system<engine::Preferences>().entries();
     ASSERT_EQ(after.size(), before.size());
     for (size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k].key, before[k].key);
-    EXPECT_EQ(keys::read(keys::Total_Coin), 9);
+    EXPECT_EQ(keys::read(s.world, keys::Total_Coin), 9);
 }
 
 TEST(MissionFailed, TheEarnedAdContinuesTheMissionAndNoAdLeavesTheScreenAsItIs) {
@@ -106,11 +106,11 @@ TEST(MissionFailed, TheEarnedAdContinuesTheMissionAndNoAdLeavesTheScreenAsItIs) 
         s.playerHealth->Mission_Failed_Canvas();
 
         s.canvas->Ads_Filed();
-        EXPECT_EQ(keys::read(keys::Ad_Count), 2) << adReady;
+        EXPECT_EQ(keys::read(s.world, keys::Ad_Count), 2) << adReady;
         EXPECT_EQ(ads.game_Canvas.get(), s.canvas) << adReady;
         EXPECT_EQ(network.earn(), adReady);
         s.step();
-        EXPECT_EQ(keys::read(keys::Ad_Count), adReady ? 0 : 2);
+        EXPECT_EQ(keys::read(s.world, keys::Ad_Count), adReady ? 0 : 2);
         EXPECT_EQ(s.shown(s.gm->Mission_Failed), !adReady);
         EXPECT_EQ(s.playerHealth->PlayerHealth, adReady ? 100 : 0);
         // The failure screen's interstitial comes only while the screen is still up.
@@ -174,8 +174,8 @@ TEST(NextLevelControl, AdvancesOnlyTheLevelRecordAndLogsItsObject) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ScriptNext_Button"), lines.end());
     next.Level_Complete();
     next.Level_Complete();
-    EXPECT_EQ(keys::read(keys::Next_Level), 2);
-    EXPECT_EQ(keys::read(keys::Set_Level), 0);
+    EXPECT_EQ(keys::read(s.world, keys::Next_Level), 2);
+    EXPECT_EQ(keys::read(s.world, keys::Set_Level), 0);
     s.step();
     EXPECT_EQ(s.loads, std::vector<std::string>{"SampleScene"});
 }

@@ -43,11 +43,11 @@ TEST(MenuStart, FreshInstallShowsMainScreenSwitchesOnAndSceneBalance) {
 
 TEST(MenuStart, StoredSwitchesBalanceAndPricesAreRestored) {
     MenuScene s;
-    keys::write(keys::BG_Music, 1);
-    keys::write(keys::Sound, 7);  // never written by the game: the display stays as the scene has it
-    keys::write(keys::Total_Coin, 40);
-    keys::write(keys::Upgrade_Coin, 8);
-    keys::write(keys::Upgrade_Gun_Coin, 13);
+    keys::write(s.world, keys::BG_Music, 1);
+    keys::write(s.world, keys::Sound, 7);  // never written by the game: the display stays as the scene has it
+    keys::write(s.world, keys::Total_Coin, 40);
+    keys::write(s.world, keys::Upgrade_Coin, 8);
+    keys::write(s.world, keys::Upgrade_Gun_Coin, 13);
     s.start();
     Game_Canvas& c = *s.canvas;
     EXPECT_FALSE(s.shown(c.Music_BT_Off));
@@ -89,7 +89,7 @@ TEST(MenuSwitches, MusicOffThenOnSwitchesBothHoldersAndRestartsMenuMusic) {
     s.logLines();
 
     c.Music_Alert_Button_On_Off();
-    EXPECT_EQ(keys::read(keys::BG_Music), 1);
+    EXPECT_EQ(keys::read(s.world, keys::BG_Music), 1);
     EXPECT_EQ(c.M_Button_Save, 1);
     EXPECT_FALSE(s.shown(s.gm->BG_Music_Main_Screen));
     EXPECT_FALSE(s.shown(s.gm->BG_Music_Play_Area));
@@ -101,7 +101,7 @@ TEST(MenuSwitches, MusicOffThenOnSwitchesBothHoldersAndRestartsMenuMusic) {
 
     s.gm->Music_Source->stop();
     c.Music_Alert_Button_On_Off();
-    EXPECT_EQ(keys::read(keys::BG_Music), 0);
+    EXPECT_EQ(keys::read(s.world, keys::BG_Music), 0);
     EXPECT_TRUE(s.shown(s.gm->BG_Music_Main_Screen));
     EXPECT_TRUE(s.shown(s.gm->BG_Music_Play_Area));
     EXPECT_TRUE(s.gm->Music_Source->isPlaying());
@@ -131,11 +131,11 @@ TEST(MenuSwitches, ClicksFollowTheSoundSettingBeforeAndAfterTheToggle) {
     for (const Case& k : cases) {
         MenuScene s;
         s.start();
-        keys::write(k.key, k.stored);
+        keys::write(s.world, k.key, k.stored);
         s.takeSounds();
         s.logLines();
         (s.canvas->*k.toggle)();
-        EXPECT_EQ(keys::read(k.key), k.after) << k.name;
+        EXPECT_EQ(keys::read(s.world, k.key), k.after) << k.name;
         EXPECT_EQ(s.takeClicks(), k.clicks) << k.name;
         EXPECT_EQ(s.logLines(), k.lines) << k.name;
     }
@@ -153,7 +153,7 @@ TEST(MenuSwitches, ClicksFollowTheSoundSettingBeforeAndAfterTheToggle) {
 TEST(MenuPlayArea, LeavesTheMenuAndStartsPlayMusicOnlyWhenMusicIsOn) {
     for (bool musicOn : {true, false}) {
         MenuScene s;
-        if (!musicOn) keys::write(keys::BG_Music, 1);
+        if (!musicOn) keys::write(s.world, keys::BG_Music, 1);
         s.start();
         s.logLines();
         s.canvas->Play_Area_On();
@@ -186,7 +186,7 @@ TEST(MenuScreens, ScreensSwitchByTheirObjectsAndTheGunTabsChooseEntryZero) {
     EXPECT_FALSE(s.shown(c.Main_Screen_BG));
 
     // The pistol tab puts pistol 0 on the shared gun bars.
-    keys::write(keys::Damage_Pistol[0], 40);
+    keys::write(s.world, keys::Damage_Pistol[0], 40);
     c.Gun_Screen_On();
     c.Pistol_Screen_On();
     EXPECT_TRUE(s.shown(c.Pistol_Text));

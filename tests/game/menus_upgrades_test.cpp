@@ -20,17 +20,17 @@ TEST(AgentUpgrade, PaysRaisesThePriceAndStoresEveryBarThenAGunUpgradeIsRefused) 
     EXPECT_EQ(s.gm->Total_Coin, 7);
     EXPECT_EQ(c.Coin_Text->text, "7");
     EXPECT_EQ(c.Upgrade_Coin, 6);
-    EXPECT_EQ(keys::read(keys::Upgrade_Coin), 6);
-    EXPECT_EQ(keys::read(keys::Total_Coin), 7);
+    EXPECT_EQ(keys::read(s.world, keys::Upgrade_Coin), 6);
+    EXPECT_EQ(keys::read(s.world, keys::Total_Coin), 7);
     EXPECT_EQ((std::vector<std::string>{"Coin12", "Coin6"}), s.logLines());
     EXPECT_EQ(c.Upgrade_Price_Text->text, "6");
     EXPECT_EQ(c.Upgrade_Gun_Price_Text->text, "10");
     struct Bar { const keys::IndexedFloatKey& key; engine::Text& label; float value; };
     for (Bar b : {Bar{keys::Player_Health, *c.Health_Value_Text, 5}, Bar{keys::Player_Hiding, *c.Hiding_Value_Text, 3},
                   Bar{keys::Player_Reload, *c.Reload_Value_Text, 7}, Bar{keys::Player_Aim, *c.Aim_Value_Text, 10}}) {
-        EXPECT_EQ(keys::read(b.key[0]), b.value) << b.key.prefix;
+        EXPECT_EQ(keys::read(s.world, b.key[0]), b.value) << b.key.prefix;
         EXPECT_EQ(b.label.text, engine::shortestText(b.value)) << b.key.prefix;
-        EXPECT_EQ(keys::read(b.key[1]), 0.0f) << b.key.prefix;
+        EXPECT_EQ(keys::read(s.world, b.key[1]), 0.0f) << b.key.prefix;
     }
 
     // 7 coins are short of the gun price 10: the click, and the refusal
@@ -57,21 +57,21 @@ TEST(AgentUpgrade, PaysRaisesThePriceAndStoresEveryBarThenAGunUpgradeIsRefused) 
 TEST(AgentUpgrade, ABarAtItsMaximumStaysThereAndThePriceIsStillPaid) {
     MenuScene s;
     s.canvas->Health_max_Value = {20, 100};
-    keys::write(keys::Player_Health[0], 18);
-    keys::write(keys::Total_Coin, 5);
+    keys::write(s.world, keys::Player_Health[0], 18);
+    keys::write(s.world, keys::Total_Coin, 5);
     s.start();
     EXPECT_EQ(s.canvas->Health_Value_Text->text, "18");
     s.canvas->Upgrade_Button();
     EXPECT_EQ(s.canvas->Health_Value_Text->text, "20");
-    EXPECT_EQ(keys::read(keys::Player_Health[0]), 20.0f);
-    EXPECT_EQ(keys::read(keys::Total_Coin), 0);
-    EXPECT_EQ(keys::read(keys::Upgrade_Coin), 6);
+    EXPECT_EQ(keys::read(s.world, keys::Player_Health[0]), 20.0f);
+    EXPECT_EQ(keys::read(s.world, keys::Total_Coin), 0);
+    EXPECT_EQ(keys::read(s.world, keys::Upgrade_Coin), 6);
 }
 
 TEST(AgentChange, ShowsTheChosenAgentWithItsOwnValuesAndMaxima) {
     MenuScene s;
-    keys::write(keys::Player_Health[1], 80);
-    keys::write(keys::Player_Aim[1], 2.5f);
+    keys::write(s.world, keys::Player_Health[1], 80);
+    keys::write(s.world, keys::Player_Aim[1], 2.5f);
     s.start();
     Game_Canvas& c = *s.canvas;
     EXPECT_EQ(c.Health_Max_Text->text, "50");
@@ -90,15 +90,15 @@ TEST(AgentChange, ShowsTheChosenAgentWithItsOwnValuesAndMaxima) {
 // leaves the other list as it was.
 TEST(GunUpgrade, WritesTheRaisedValuesToTheGunOnScreenAlone) {
     MenuScene s;
-    keys::write(keys::Total_Coin, 100);
-    keys::write(keys::Damage_Pistol[1], 60);
+    keys::write(s.world, keys::Total_Coin, 100);
+    keys::write(s.world, keys::Damage_Pistol[1], 60);
     s.start();
     Game_Canvas& c = *s.canvas;
     c.Pistol_Gun_Change(1);
     c.Sniper_Gun_Change(0);
     c.Upgrade_Gun_Button();
-    EXPECT_EQ(keys::read(keys::Total_Coin), 90);
-    EXPECT_EQ(keys::read(keys::Upgrade_Gun_Coin), 11);
+    EXPECT_EQ(keys::read(s.world, keys::Total_Coin), 90);
+    EXPECT_EQ(keys::read(s.world, keys::Upgrade_Gun_Coin), 11);
     EXPECT_EQ(c.Magazine_Text->text, "30");
     c.Sniper_Gun_Change(1);
     c.Pistol_Gun_Change(1);
@@ -109,7 +109,7 @@ TEST(GunUpgrade, WritesTheRaisedValuesToTheGunOnScreenAlone) {
                       Written{keys::Magazine_Sniper, 0, 30}, Written{keys::Damage_Pistol, 1, 80},
                       Written{keys::Fire_Rate_Pistol, 1, 10}, Written{keys::Magazine_Pistol, 1, 30},
                       Written{keys::Damage_Sniper, 1, 0}, Written{keys::Damage_Pistol, 0, 0}})
-        EXPECT_EQ(keys::read(w.key[w.index]), w.value) << w.key.prefix << w.index;
+        EXPECT_EQ(keys::read(s.world, w.key[w.index]), w.value) << w.key.prefix << w.index;
 }
 
 TEST(GunChange, ANeverUpgradedGunShowsItsBarMinimumAndListMaxima) {

@@ -172,7 +172,7 @@ TEST_F(Shot, EnemyHitSoundsAlternateAndFollowTheSoundSwitch) {
         if (name.rfind("Hit ", 0) == 0) hits.push_back(name);
     EXPECT_EQ(hits, (std::vector<std::string>{"Hit 0", "Hit 1", "Hit 0"}));
 
-    keys::write(keys::Sound, 1);
+    keys::write(s.world, keys::Sound, 1);
     s.logLines();
     shootAt(bodyOf(e));
     EXPECT_EQ(e.health->EnemyHealth, 1000 - 4 * 25);

@@ -93,7 +93,7 @@ struct EnemyScene {
     explicit EnemyScene(float playerHealth = 100) {
         engine::log::setEcho(false);
         world.system<engine::Preferences>().open(":memory:");
-        keys::write(keys::BG_Music, 1);
+        keys::write(world, keys::BG_Music, 1);
         auto& scene = world.scene();
 
         auto& manager = scene.createObject("GameManager");
