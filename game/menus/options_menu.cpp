@@ -23,10 +23,10 @@ LONGSHOT_REGISTER_COMPONENT(Options_Menu) {
 }
 
 void Options_Menu::onLevelStart() {
-    Music_Volume_Slider->setValue(keys::read(keys::Music_Volume));
-    Effects_Volume_Slider->setValue(keys::read(keys::Effects_Volume));
-    Sensitivity_Slider->setValue(keys::read(keys::Aim_Sensitivity));
-    Resolution_Slider->setValue(keys::read(keys::Resolution_Scale));
+    Music_Volume_Slider->setValue(keys::read(world(), keys::Music_Volume));
+    Effects_Volume_Slider->setValue(keys::read(world(), keys::Effects_Volume));
+    Sensitivity_Slider->setValue(keys::read(world(), keys::Aim_Sensitivity));
+    Resolution_Slider->setValue(keys::read(world(), keys::Resolution_Scale));
     applied_ = {Music_Volume_Slider->value(), Effects_Volume_Slider->value(), Sensitivity_Slider->value(),
                 Resolution_Slider->value()};
     apply();
@@ -45,16 +45,16 @@ void Options_Menu::Close() {
 }
 
 void Options_Menu::Shadows_On_Off() {
-    keys::toggle(keys::Shadows);
+    keys::toggle(world(), keys::Shadows);
     storeSliders();
     apply();
 }
 
 void Options_Menu::storeSliders() {
     bool changed = false;
-    auto store = [&changed](float value, float& applied, const keys::FloatKey& key) {
+    auto store = [this, &changed](float value, float& applied, const keys::FloatKey& key) {
         if (value == applied) return;
-        keys::write(key, value);
+        keys::write(world(), key, value);
         applied = value;
         changed = true;
     };
@@ -71,7 +71,7 @@ void Options_Menu::apply() {
     audio.setVolume(engine::AudioBus::Effects, applied_.effects);
     if (Swipe) Swipe->sensitivity = applied_.sensitivity;
     auto& quality = world().system<engine::RenderQuality>();
-    quality.shadows = keys::isOn(keys::Shadows);
+    quality.shadows = keys::isOn(world(), keys::Shadows);
     quality.resolutionScale = applied_.resolution;
     Shadows_On_Text->setActive(quality.shadows);
     Shadows_Off_Text->setActive(!quality.shadows);
