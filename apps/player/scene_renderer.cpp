@@ -354,9 +354,10 @@ void SceneRenderer::setFrameUniforms(const Shader& s, engine::World& world, cons
     auto& env = world.system<engine::RenderSettings>();
     setMatrix(s.uniform("uViewProjection"), view.viewProjection);
     setFog(s, world, view);
-    engine::Vec3 ambient = linear(env.ambientLight);
-    // Light from the sky above, less from the ground below.
-    engine::Vec3 sky = ambient * 1.25f, ground = ambient * 0.55f + sun_.color * 0.06f;
+    // The ambient colour is light already (it was never a colour picked on screen):
+    // more of it from the sky above, less from the ground below, which also throws back some sun.
+    engine::Vec3 ambient{env.ambientLight.r, env.ambientLight.g, env.ambientLight.b};
+    engine::Vec3 sky = ambient * 1.6f, ground = ambient * 0.8f + sun_.color * 0.1f;
     glUniform3f(s.uniform("uSkyAmbient"), sky.x, sky.y, sky.z);
     glUniform3f(s.uniform("uGroundAmbient"), ground.x, ground.y, ground.z);
     glUniform3f(s.uniform("uLightDirection"), sun_.direction.x, sun_.direction.y, sun_.direction.z);

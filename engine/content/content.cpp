@@ -6,6 +6,7 @@
 #include "engine/content/json_value.h"
 #include "engine/content/layers_file.h"
 #include "engine/content/source_files.h"
+#include "engine/anim/bone_follower.h"
 #include "engine/log/log.h"
 #include "engine/model/model.h"
 #include "engine/scene/component.h"
@@ -18,7 +19,7 @@ namespace {
 
 const std::set<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "parent", "template",
                                            "position", "rotation", "scale", "components", "comment",
-                                           "model", "bone"};
+                                           "model", "bone", "follow"};
 const std::set<std::string> kComponentKeys = {"type", "enabled", "fields", "comment"};
 
 // Whether a component of registered type `candidate` can stand in a field of `wanted` component type.
@@ -225,14 +226,19 @@ private:
             if (!j["model"].is_string()) fail(w, "\"model\" must be a model's asset name, got " + describeJson(j["model"]));
             modelOf(w, j["model"].get<std::string>());
         }
-        if (!j.contains("bone")) return;
-        Where w{&e, "/bone", "", "", lineOfKey(e, "bone")};
-        if (!j["bone"].is_string()) fail(w, "\"bone\" must be a node name of the parent's model, got " + describeJson(j["bone"]));
-        std::string bone = j["bone"].get<std::string>();
-        const ObjectEntry* owner = modelOwner(e);
-        if (!owner) fail(w, "bone '" + bone + "': no parent of this object has a \"model\"");
-        auto model = modelOf(w, (*owner->j)["model"].get<std::string>());
-        if (model->node(bone) < 0) fail(w, "bone '" + bone + "': model '" + model->name() + "' has no node of that name");
+        for (const char* key : {"bone", "follow"}) {
+            if (!j.contains(key)) continue;
+            Where w{&e, std::string("/") + key, "", "", lineOfKey(e, key)};
+            if (!j[key].is_string()) fail(w, std::string("\"") + key + "\" must be a node name of the parent's model, got " + describeJson(j[key]));
+            std::string bone = j[key].get<std::string>();
+            const ObjectEntry* owner = modelOwner(e);
+            if (!owner) fail(w, "bone '" + bone + "': no parent of this object has a \"model\"");
+            if (std::string(key) == "follow" && (*e.j)["parent"] != (*owner->j)["id"])
+                fail(w, "bone '" + bone + "': a follower's parent is the object with the \"model\"");
+            auto model = modelOf(w, (*owner->j)["model"].get<std::string>());
+            if (model->node(bone) < 0) fail(w, "bone '" + bone + "': model '" + model->name() + "' has no node of that name");
+        }
+        if (j.contains("bone") && j.contains("follow")) fail({&e, "/follow", "", "", lineOfKey(e, "follow")}, "an object either hangs from a bone or follows one");
     }
 
     // The nearest ancestor entry with a "model"; bounded, as cycles are reported elsewhere.
@@ -261,7 +267,8 @@ private:
         return model;
     }
 
-    // Each model's node tree under its object, then objects on bones moved onto them.
+    // Each model's node tree under its object, then objects on bones moved
+    // onto them and followers bound to theirs, keeping their offset from the bone at rest.
     void buildModels(const std::vector<GameObject*>& built) {
         std::map<const ObjectEntry*, std::vector<GameObject*>> nodes;
         for (size_t i = 0; i < set_.objects.size(); ++i) {
@@ -277,6 +284,16 @@ private:
             auto model = modelOf({&e, "/bone", "", "", 0}, (*owner->j)["model"].get<std::string>());
             GameObject* bone = nodes[owner][size_t(model->node((*e.j)["bone"].get<std::string>()))];
             built[i]->transform().setParent(&bone->transform(), false);
+        }
+        for (size_t i = 0; i < set_.objects.size(); ++i) {
+            const ObjectEntry& e = set_.objects[i];
+            if (!e.j->contains("follow")) continue;
+            const ObjectEntry* owner = modelOwner(e);
+            auto model = modelOf({&e, "/follow", "", "", 0}, (*owner->j)["model"].get<std::string>());
+            GameObject* bone = nodes[owner][size_t(model->node((*e.j)["follow"].get<std::string>()))];
+            auto& follower = built[i]->addComponent<BoneFollower>();
+            follower.bone = Ref<Transform>(&bone->transform());
+            follower.keepCurrentOffset();
         }
     }
 

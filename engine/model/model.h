@@ -61,7 +61,8 @@ std::shared_ptr<Model> loadModel(const std::filesystem::path& file, const std::s
 // The same from bytes in memory (a .glb when they start with "glTF", else .gltf JSON).
 std::shared_ptr<Model> loadModelFromMemory(const std::string& bytes, const std::string& name);
 
-// Builds the node tree as template children of `root` (names as the nodes),
+// Builds the node tree as template children of `root` (names as the nodes;
+// a lone bare root node is `root` itself),
 // a MeshRenderer on every node with a mesh (skinned ones bound to their
 // bones) and a Skeleton on `root` naming the nodes and the clips. Returns the
 // objects in node order.

@@ -121,19 +121,21 @@ TEST_F(ModelContent, TheNodeTreeIsBuiltUnderTheObjectAndBonesCarryWhatSitsOnThem
     loadScene(kSoldier);
     GameObject* soldier = world_.scene().find("Soldier");
     ASSERT_TRUE(soldier);
-    EXPECT_EQ(node("Soldier/Rig/Hips/Spine/Gun").position(), Vec3(0, 1.5f, 0));
-    auto* body = world_.scene().find("Soldier/Rig/Body")->getComponent<MeshRenderer>();
+    EXPECT_EQ(node("Soldier/Hips/Spine/Gun").position(), Vec3(0, 1.5f, 0));
+    auto* body = world_.scene().find("Soldier/Body")->getComponent<MeshRenderer>();
     ASSERT_TRUE(body);
     ASSERT_EQ(body->bones.size(), 2u);
-    EXPECT_EQ(body->bones[1].get(), &node("Soldier/Rig/Hips/Spine"));
+    EXPECT_EQ(body->bones[1].get(), &node("Soldier/Hips/Spine"));
+    // The file's bare root node "Rig" is the soldier itself.
     ASSERT_TRUE(soldier->getComponent<Skeleton>());
     EXPECT_EQ(soldier->getComponent<Skeleton>()->nodes.size(), 4u);
+    EXPECT_EQ(soldier->getComponent<Skeleton>()->nodes[0].get(), &soldier->transform());
 }
 
 TEST_F(ModelContent, StatesPlayTheirClipsAndCrossFadeOnTransitions) {
     loadScene(kSoldier);
     auto* animator = world_.scene().find("Soldier")->getComponent<Animator>();
-    Transform& spine = node("Soldier/Rig/Hips/Spine");
+    Transform& spine = node("Soldier/Hips/Spine");
     world_.run(5, 0.02f);
     EXPECT_EQ(animator->currentStateName(), "Idle");
     EXPECT_NEAR(angle(spine.localRotation(), Quat::identity()), 0, 0.01f);
@@ -161,7 +163,7 @@ TEST_F(ModelContent, AStateTakesItsLengthFromItsClipAtItsSpeed) {
     // Fire's 1 s at double speed: 0.26 s in is past the halfway key, at 0.52 of the clip.
     EXPECT_EQ(animator->currentStateName(), "Aim");
     EXPECT_NEAR(animator->normalizedTime(), 0.5f, 0.03f);
-    EXPECT_EQ(node("Soldier/Rig/Hips").localPosition(), Vec3(-1, 0, 0));
+    EXPECT_EQ(node("Soldier/Hips").localPosition(), Vec3(-1, 0, 0));
 }
 
 TEST_F(ModelContent, SpawnedCopiesMoveTheirOwnBones) {
@@ -172,10 +174,10 @@ TEST_F(ModelContent, SpawnedCopiesMoveTheirOwnBones) {
     world_.run(1, 0.02f);
     copy.getComponent<Animator>()->fireTrigger("Aim");
     world_.run(20, 0.02f);
-    auto* body = world_.scene().find("Soldier/Rig/Body")->getComponent<MeshRenderer>();
-    EXPECT_EQ(body->bones[0].get(), &node("Soldier/Rig/Hips"));
-    EXPECT_EQ(node("Soldier/Rig/Hips").localPosition(), Vec3(-1, 0, 0));
-    EXPECT_EQ(world_.scene().templates()[0]->transform().find("Rig")->find("Hips")->localPosition(), Vec3(0, 0, 0));
+    auto* body = world_.scene().find("Soldier/Body")->getComponent<MeshRenderer>();
+    EXPECT_EQ(body->bones[0].get(), &node("Soldier/Hips"));
+    EXPECT_EQ(node("Soldier/Hips").localPosition(), Vec3(-1, 0, 0));
+    EXPECT_EQ(world_.scene().templates()[0]->transform().find("Hips")->localPosition(), Vec3(0, 0, 0));
 }
 
 TEST_F(ModelContent, BrokenModelsAndMisnamedBonesAreErrorsThatSayWhere) {
