@@ -15,6 +15,7 @@
 #include <map>
 
 #include "engine/content/asset_library.h"
+#include "engine/content/entries.h"
 #include "engine/content/problem.h"
 #include "engine/scene/layers.h"
 
@@ -63,6 +64,8 @@ public:
 
 private:
     friend class Builder;
+    // Reads a file set and checks it; throws LoadError.
+    Entries checked(const std::string& file);
     void forgetRemovedObjects();
     std::filesystem::path root_;
     AssetLibrary assets_;
