@@ -5,6 +5,7 @@
 //   longshot --bench-frames N [--script FILE]                            frame times of level 1, after the script
 //
 // Without a display it says how to play headless and exits with status 1.
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@ namespace {
 
 const char* kUsage =
     "usage: longshot [--version] [--fullscreen] [--window WxH] [--scene NAME] [--script FILE] [--bench-frames N]\n"
-    "                [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--ads manual|threaded]\n";
+    "                [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--ads manual|threaded]\n"
+    "                [--safe-area LEFT,TOP,RIGHT,BOTTOM]  (pixels the interface keeps clear of)\n";
 
 int usage(const std::string& problem) {
     std::cerr << "longshot: " << problem << "\n" << kUsage;
@@ -53,6 +55,12 @@ int main(int argc, char** argv) {
         } else if (a == "--version") {
             std::cout << "longshot " << kLongshotVersion << "\n";
             return 0;
+        } else if (a == "--safe-area") {
+            const char* v = value();
+            engine::SafeInsets& in = options.safeArea;
+            if (!v || std::sscanf(v, "%f,%f,%f,%f", &in.left, &in.top, &in.right, &in.bottom) != 4 || in.left < 0 ||
+                in.top < 0 || in.right < 0 || in.bottom < 0)
+                return usage(std::string("--safe-area needs four pixel counts LEFT,TOP,RIGHT,BOTTOM, got ") + (v ? v : "nothing"));
         } else if (a == "--script" || a == "--scene" || a == "--bench-frames" || a == "--window") {
             const char* v = value();
             if (!v) return usage("option " + a + " needs a value");

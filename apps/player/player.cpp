@@ -69,7 +69,9 @@ void Player::syncScreenSize() {
     int ww = 1, wh = 1;
     window_->drawableSize(width_, height_);
     window_->windowSize(ww, wh);
-    session_->world().system<engine::Screen>().setSize(width_, height_);
+    engine::Screen& screen = session_->world().system<engine::Screen>();
+    screen.setSize(width_, height_);
+    screen.safeInsets = options_.safeArea;
     input_->setSizes(width_, height_, ww, wh);
 }
 

@@ -7,6 +7,7 @@
 
 #include "ad_overlay.h"
 #include "apps/headless/options.h"
+#include "engine/render/screen.h"
 #include "frame_painter.h"
 #include "frame_times.h"
 #include "window.h"
@@ -24,6 +25,7 @@ struct PlayerOptions {
     std::string scene = "SampleScene";
     std::string script;   // --script FILE
     int benchFrames = 0;  // --bench-frames N
+    engine::SafeInsets safeArea;  // --safe-area L,T,R,B: pixels the interface keeps clear of
 };
 
 class Player {

@@ -46,11 +46,15 @@ ElementRect canvasRect(const Canvas& canvas, Vec2 screen) {
         Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
         return {{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}, {}};
     }
-    float s = canvas.scaleFactor(screen);
+    // The safe area: the screen less its insets, never less than a pixel.
+    const SafeInsets& in = canvas.world().system<Screen>().safeInsets;
+    Vec2 origin{std::min(in.left, screen.x - 1), std::min(in.bottom, screen.y - 1)};
+    Vec2 safe{std::max(1.0f, screen.x - in.left - in.right), std::max(1.0f, screen.y - in.top - in.bottom)};
+    float s = canvas.scaleFactor(safe);
     if (s <= 0) s = 1;
-    Vec2 size = screen / s;
+    Vec2 size = safe / s;
     return {{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y},
-            Affine2::translation(screen * 0.5f) * Affine2::scaling({s, s})};
+            Affine2::translation(origin + safe * 0.5f) * Affine2::scaling({s, s})};
 }
 
 ElementRect childRect(const ElementRect& parent, const GameObject& child) {

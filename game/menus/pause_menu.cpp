@@ -1,6 +1,7 @@
 #include "game/menus/pause_menu.h"
 
 #include "engine/input/input.h"
+#include "engine/render/screen.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
@@ -8,6 +9,7 @@
 LONGSHOT_REGISTER_COMPONENT(Pause_Menu) {
     type.field("Pause_Screen", &Pause_Menu::Pause_Screen)
         .field("Options_Panel", &Pause_Menu::Options_Panel)
+        .field("Turn_Device_Notice", &Pause_Menu::Turn_Device_Notice)
         .op("Pause", &Pause_Menu::Pause)
         .op("Resume", &Pause_Menu::Resume)
         .op("Open_Options", &Pause_Menu::Open_Options)
@@ -20,6 +22,10 @@ const char* const kGameScene = "SampleScene";
 
 void Pause_Menu::onTick() {
     if (auto* input = world().findSystem<engine::Input>(); input && input->pauseRequested()) Pause();
+    const engine::Screen& screen = world().system<engine::Screen>();
+    bool portrait = screen.height > screen.width;
+    if (Turn_Device_Notice && Turn_Device_Notice->activeSelf() != portrait) Turn_Device_Notice->setActive(portrait);
+    if (portrait) Pause();
 }
 
 // Play is on while the play area shows and neither outcome screen is up.

@@ -218,6 +218,16 @@ TEST(MenusFlow, PauseStopsTimeAndTheOptionsHoldAcrossRestarts) {
     EXPECT_EQ(r[resumed + 1]["value"], false);
     EXPECT_EQ(r[pausedAgain]["timeScale"], 0);
 
+    // Taller than wide: the notice covers the game, and play pauses under it.
+    {
+        Runner portrait({"run", "--content", kContent, "--screen", "720x1280"});
+        for (const json& line : startPlay()) portrait.send(line);
+        json frame = portrait.step(1);
+        EXPECT_EQ(portrait.get("@Play_UI/Turn_Device_Notice/GameObject.active"), true);
+        EXPECT_EQ(frame["timeScale"], 0);
+        portrait.send({{"op", "quit"}});
+    }
+
     std::string prefs = testing::TempDir() + "longshot-options-" + std::to_string(::getpid()) + ".db";
     std::remove(prefs.c_str());
     const std::string page = "@Play_UI/Options_Panel/Options_Page/";

@@ -139,6 +139,17 @@ TEST_F(UiTest, ScreenCanvasMatchesHeightAndKeepsCornerDistances) {
     // Twice the reference height: everything twice as big.
     world.system<Screen>().setSize(3840, 2160);
     expectRect(screenRect(corner), {3840 - 60 - 300, 2160 - 60 - 150, 300, 150});
+
+    // Expand on a 4:3 screen scales by the width, so a 1920-wide layout fits.
+    root.getComponent<Canvas>()->match = CanvasMatch::Expand;
+    world.system<Screen>().setSize(960, 720);
+    expectRect(screenRect(corner), {960 - 15 - 75, 720 - 15 - 37.5f, 75, 37.5f});
+    // The safe area moves the corner in from a notch at the right and a bar at the top.
+    world.system<Screen>().setSize(2560, 720);
+    world.system<Screen>().safeInsets = {0, 40, 100, 0};
+    expectRect(screenRect(corner), {2560 - 100 - 680.0f / 1080 * 30 - 680.0f / 1080 * 150,
+                                    720 - 40 - 680.0f / 1080 * 30 - 680.0f / 1080 * 75, 680.0f / 1080 * 150,
+                                    680.0f / 1080 * 75});
 }
 
 TEST_F(UiTest, ParentsScaleAndTurnTheirChildren) {
