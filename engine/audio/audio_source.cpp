@@ -1,5 +1,7 @@
 #include "engine/audio/audio_source.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_system.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -15,6 +17,8 @@ LONGSHOT_REGISTER_COMPONENT(AudioSource) {
         .field("spatial", &AudioSource::spatial)
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance)
+        .field("pitch", &AudioSource::pitch)
+        .field("pitchVariation", &AudioSource::pitchVariation)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }
@@ -26,6 +30,7 @@ void AudioSource::play() {
     playingClip_ = clip;
     startTime_ = w.clock().unscaledTime;
     auto& audio = w.system<AudioSystem>();
+    playingPitch_ = std::max(0.01f, pitch * (1 + pitchVariation * audio.nextVariation()));
     audio.addPlaying(*this);
     audio.updateListener(w);
     Hearing h = audio.hearingOf(*this);
@@ -36,7 +41,7 @@ void AudioSource::stop() { playing_ = false; }
 
 bool AudioSource::isPlaying() const {
     if (!playing_ || !playingClip_) return false;
-    return loop || world().clock().unscaledTime - startTime_ < playingClip_->length;
+    return loop || world().clock().unscaledTime - startTime_ < playingClip_->length / playingPitch_;
 }
 
 void AudioSource::onEnable() {

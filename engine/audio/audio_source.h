@@ -20,6 +20,10 @@ public:
     bool spatial = false;      // panned and attenuated from the listener
     float minDistance = 10;    // metres: full loudness this close (spatial only)
     float maxDistance = 500;   // metres: no quieter beyond (spatial only)
+    float pitch = 1;           // playback rate: 2 is an octave up and twice as short
+    // Each play picks its rate within pitch * (1 ± pitchVariation), so a gun
+    // fired again and again does not sound like one recording.
+    float pitchVariation = 0;
 
     // From the start of the clip; again from the start when already playing.
     void play();
@@ -29,6 +33,8 @@ public:
     bool isPlaying() const;
     // Real time (Clock::unscaledTime) of the last Play.
     float startTime() const { return startTime_; }
+    // The playback rate the last Play picked.
+    float playingPitch() const { return playingPitch_; }
     // The clip the current play started with (a clip swapped in meanwhile
     // sounds from the next Play).
     const AssetRef<AudioClip>& playingClip() const { return playingClip_; }
@@ -40,6 +46,7 @@ private:
     bool playing_ = false;
     AssetRef<AudioClip> playingClip_;
     float startTime_ = 0;
+    float playingPitch_ = 1;
 };
 
 }  // namespace engine

@@ -22,6 +22,11 @@ void AudioSystem::addPlaying(AudioSource& s) {
     sources_.push_back(s.weak_from_this());
 }
 
+float AudioSystem::nextVariation() {
+    variation_ = variation_ * 1664525u + 1013904223u;
+    return float(variation_ >> 8) / float(1u << 23) - 1.0f;
+}
+
 void AudioSystem::setVolume(AudioBus bus, float volume) { volumes_[size_t(bus)] = std::clamp(volume, 0.0f, 1.0f); }
 
 Hearing AudioSystem::hearingOf(const AudioSource& s) const {
@@ -40,7 +45,8 @@ std::vector<Voice> AudioSystem::voices() const {
         auto* s = static_cast<const AudioSource*>(c.get());
         if (!s->isPlaying()) continue;
         Hearing h = hearingOf(*s);
-        out.push_back({s, s->playingClip(), s->startTime(), s->loop, s->bus, h.left, h.right, s->spatial, h.cutoff});
+        out.push_back({s, s->playingClip(), s->startTime(), s->loop, s->bus, h.left, h.right, s->spatial, h.cutoff,
+                       s->playingPitch()});
     }
     return out;
 }

@@ -6,6 +6,7 @@
 //   for (const Voice& v : audio.voices()) ...         // the mixer, each frame
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ struct Voice {
     float left = 1, right = 1;
     bool mono = false;  // a spatial source: its clip is mixed to one channel, then panned
     float cutoff = 0;   // Hz of the distance low-pass, 0 for none
+    float pitch = 1;    // playback rate
 };
 
 class AudioSystem : public System {
@@ -75,12 +77,16 @@ public:
 
     void recordPlay(AudioPlay p);
     void addPlaying(AudioSource& s);
+    // -1..1 for pitch variation, from a stream of its own so sound never moves
+    // the game's random numbers; the same sequence every run.
+    float nextVariation();
 
 private:
     std::vector<AudioPlay> plays_;
     std::vector<std::weak_ptr<Component>> sources_;
     std::array<float, kAudioBusCount> volumes_{1, 1};
     Listener listener_;
+    uint32_t variation_ = 0x9E3779B9u;
 };
 
 }  // namespace engine

@@ -81,8 +81,9 @@ void Mixer::update(const std::vector<Voice>& voices, float now) {
             next.push_back(*same);
             continue;
         }
-        float late = std::max(0.0f, now - v.startTime);
-        next.push_back({v.source, v.startTime, samples[i], size_t(late * float(rate_)), v.loop, v.mono, v.left, v.right,
+        double step = std::max(0.01, double(v.pitch));
+        double late = std::max(0.0, double(now) - double(v.startTime));
+        next.push_back({v.source, v.startTime, samples[i], late * rate_ * step, step, v.loop, v.mono, v.left, v.right,
                         v.left, v.right, lowpass, 0, 0});
     }
     playing_ = std::move(next);
@@ -97,12 +98,17 @@ void Mixer::mix(float* out, int frames) {
         size_t count = s.size() / 2;
         if (count == 0) continue;
         for (int i = 0; i < frames; ++i) {
-            if (p.frame >= count) {
+            if (p.frame >= double(count)) {
                 if (!p.loop) break;
-                p.frame %= count;
+                p.frame = std::fmod(p.frame, double(count));
             }
-            float l = s[2 * p.frame], r = s[2 * p.frame + 1];
-            ++p.frame;
+            // Between two frames of the clip, the next one wrapping round in a loop.
+            size_t a = size_t(p.frame);
+            size_t b = a + 1 < count ? a + 1 : (p.loop ? 0 : a);
+            float t = float(p.frame - double(a));
+            float l = s[2 * a] + (s[2 * b] - s[2 * a]) * t;
+            float r = s[2 * a + 1] + (s[2 * b + 1] - s[2 * a + 1]) * t;
+            p.frame += p.step;
             if (p.mono) l = r = 0.5f * (l + r);
             p.stateLeft += (l - p.stateLeft) * p.lowpass;
             p.stateRight += (r - p.stateRight) * p.lowpass;
@@ -118,7 +124,7 @@ void Mixer::mix(float* out, int frames) {
 size_t Mixer::voiceCount() {
     std::lock_guard lock(mutex_);
     return size_t(std::count_if(playing_.begin(), playing_.end(),
-                                [](const Playing& p) { return p.loop || p.frame < p.samples->size() / 2; }));
+                                [](const Playing& p) { return p.loop || p.frame < double(p.samples->size() / 2); }));
 }
 
 }  // namespace engine

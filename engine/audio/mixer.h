@@ -40,7 +40,8 @@ private:
         const AudioSource* source;
         float startTime;
         Samples samples;
-        size_t frame;  // next frame to play
+        double frame;  // next frame to play, between frames when the pitch is not 1
+        double step;   // frames of the clip per frame out
         bool loop;
         bool mono;
         float left, right;            // gains the engine asks for now

@@ -438,3 +438,39 @@ TEST(Mixer, ALongLoopRendersAwayFromTheFrameAndJoinsInStepWithTheClock) {
     ASSERT_EQ(m.voiceCount(), 1u);
     EXPECT_GT(pull(m, 512).peak(0), 0.1f) << "it joins where the clock is, not at its start";
 }
+
+TEST_F(AudioFixture, PitchSetsThePlaybackRateAndVariationPicksANewOneEachPlay) {
+    AudioSource& s = source("Gun");  // a 0.5 s clip
+    s.pitch = 2;
+    s.play();
+    world.run(10, 0.02f);
+    EXPECT_TRUE(s.isPlaying());
+    world.run(4, 0.02f);
+    EXPECT_FALSE(s.isPlaying()) << "twice as fast, half as long";
+
+    auto pitches = [](World& w) {
+        AudioSource& gun = w.scene().createObject("Gun").addComponent<AudioSource>();
+        gun.clip = shot();
+        gun.pitchVariation = 0.05f;
+        std::vector<float> out;
+        for (int i = 0; i < 20; ++i) {
+            gun.play();
+            out.push_back(gun.playingPitch());
+        }
+        return out;
+    };
+    World first;
+    std::vector<float> heard = pitches(first);
+    EXPECT_GT(*std::max_element(heard.begin(), heard.end()) - *std::min_element(heard.begin(), heard.end()), 0.02f);
+    for (float p : heard) EXPECT_NEAR(p, 1.0f, 0.05f + 1e-6f);
+    World again;
+    EXPECT_EQ(pitches(again), heard) << "the same shots sound the same every run";
+
+    Mixer m;
+    Voice fast = voiceOf(steady(0.3f, 0.01f));  // 441 frames
+    fast.pitch = 2;
+    m.update({fast}, 0);
+    Mixed out = pull(m, 1000);
+    EXPECT_GT(out.peak(0, 0, 200), 0.29f);
+    EXPECT_EQ(out.peak(0, 225), 0.0f) << "the mixer steps through the clip at the voice's rate";
+}
