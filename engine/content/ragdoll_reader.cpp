@@ -2,9 +2,11 @@
 //   {"kind": "Ragdoll", "model": "...", "bodies": [{bone, shape, center, mass, size | radius [, axis, height]}],
 //    "joints": [{bone, parent, anchor, axis, swing: [a, b], twist: [min, max]}], "follow": {"Hand.L": "LowerArm.L"}}
 // Positions and axes are in glTF's axes and turned into the engine's here.
+#include <cstring>
 #include <set>
 
 #include "engine/content/asset_library.h"
+#include "engine/model/model.h"
 #include "engine/physics/ragdoll_description.h"
 
 namespace engine::content {
@@ -75,6 +77,36 @@ std::shared_ptr<Asset> readRagdoll(const AssetSource& s) {
         joint.twist = pair(j, "twist", joint.twist);
         r->joints.push_back(joint);
     });
+    // The bones' rest poses come from the model, which must have every bone named.
+    std::string modelName = r->model;
+    for (const char* ext : {".glb", ".gltf"})
+        if (modelName.size() > std::strlen(ext) && modelName.compare(modelName.size() - std::strlen(ext), std::string::npos, ext) == 0)
+            modelName.resize(modelName.size() - std::strlen(ext));
+    if (modelName.empty()) s.fail("model", "a ragdoll names its model");
+    std::shared_ptr<const Model> model;
+    try {
+        model = std::dynamic_pointer_cast<const Model>(s.library.load(modelName));
+    } catch (const LoadError& e) {
+        s.fail("model", "model '" + modelName + "': " + e.what());
+    }
+    if (!model) s.fail("model", "'" + modelName + "' is not a model");
+    std::vector<Vec3> positions(model->nodes.size());
+    std::vector<Quat> rotations(model->nodes.size());
+    for (size_t i = 0; i < model->nodes.size(); ++i) {
+        const ModelNode& n = model->nodes[i];
+        positions[i] = n.position;
+        rotations[i] = n.rotation;
+        if (n.parent >= 0) {
+            positions[i] = positions[size_t(n.parent)] + rotations[size_t(n.parent)] * n.position;
+            rotations[i] = rotations[size_t(n.parent)] * n.rotation;
+        }
+    }
+    for (size_t i = 0; i < r->bodies.size(); ++i) {
+        int node = model->node(r->bodies[i].bone);
+        if (node < 0) throw ValueError("model '" + modelName + "' has no bone '" + r->bodies[i].bone + "'", "/bodies/" + std::to_string(i) + "/bone");
+        r->bodies[i].boneRestPosition = positions[size_t(node)];
+        r->bodies[i].boneRestRotation = rotations[size_t(node)];
+    }
     if (s.has("follow")) {
         if (!s.body["follow"].is_object()) s.fail("follow", "expected {\"bone\": \"body bone\"}");
         for (auto& [bone, to] : s.body["follow"].items()) {

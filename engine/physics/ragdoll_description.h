@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/math/quat.h"
 #include "engine/math/vec.h"
 #include "engine/scene/asset.h"
 
@@ -22,6 +23,9 @@ struct RagdollBody {
     float radius = 0.1f;         // capsules and spheres
     float height = 0.4f;         // a capsule end to end
     float mass = 1;              // kilograms
+    // The bone's own pose in model space at rest, from the model file.
+    Vec3 boneRestPosition;
+    Quat boneRestRotation;
 };
 
 struct RagdollJoint {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/log/log.h"
+#include "engine/physics/ragdoll.h"
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
 #include "engine/scene/registry.h"
@@ -83,6 +84,8 @@ void Healthmanager::Make_Ragdoll() {
     if (!Ragdoll_init) {
         engine::Transform& body = transform();
         Ragdoll_init = &scene().spawn(*Ragdoll, body.position(), body.rotation());
+        // The ragdoll falls from the pose the enemy died in.
+        if (auto* ragdoll = Ragdoll_init->getComponent<engine::Ragdoll>()) ragdoll->startFrom(gameObject());
         gameObject().setActive(false);
         engine::ParticleEffect& blood = *GameManager::Instance->Blood_Scale_Particle;
         blood.transform().setPosition(Ragdoll_init->transform().position());
