@@ -1,16 +1,18 @@
 // `longshot-headless demo`: one level played by a simple bot. It enables
 // play, turns the swipe rig onto a living enemy's head, opens the scope and
 // releases the finger to fire, and repeats; every event of the level is
-// printed as one line, then a summary.
+// printed as one line, then a summary. The bot acts only through protocol
+// lines, as any client of the runner does, so `demo --record` makes a
+// recording that `run --replay` plays back.
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "apps/headless/camera_aim.h"
 #include "apps/headless/demo.h"
-#include "apps/headless/engine_setup.h"
+#include "apps/headless/object_paths.h"
+#include "apps/headless/session.h"
 #include "engine/content/content.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -50,8 +52,10 @@ struct Watched {
 };
 
 struct Demo {
-    World world;
-    std::shared_ptr<content::Content> content;
+    explicit Demo(const RunOptions& options) : session(options), world(session.world()) {}
+
+    Session session;
+    World& world;
     Random bot{1};  // the bot's own choices, apart from the game's random numbers
     std::vector<Watched> enemies;
     int shots = 0, hits = 0, headHits = 0, kills = 0, damageTaken = 0, reloads = 0, enemyShots = 0;
@@ -60,6 +64,12 @@ struct Demo {
     bool reloading = false;
 
     void say(const std::string& what) { std::printf("[%6.2f s] %s\n", world.clock().time, what.c_str()); std::fflush(stdout); }
+
+    // One protocol line; a refusal is printed as an error of the bot's.
+    void send(const content::json& request) {
+        auto reply = content::json::parse(session.handle(request.dump()));
+        if (!reply.value("ok", false)) say("error: " + request.dump() + " -> " + reply.value("error", std::string("failed")));
+    }
 
     template <class T>
     T* first() {
@@ -96,14 +106,14 @@ struct Demo {
     }
 
     void aimAt(GameObject& target) {
-        if (Camera* cam = Camera::main(world)) aimCamera(world, *cam, target.transform().position());
+        if (Camera::main(world)) send({{"op", "aim"}, {"path", uniquePathOf(world.scene(), target)}});
     }
 
     // Runs frames; with a target, the aim follows it as it moves.
     void frames(float seconds, GameObject* follow = nullptr) {
         for (float t = 0; t < seconds - 1e-4f; t += kFrame) {
             if (follow && follow->activeInTree()) aimAt(*follow);
-            world.step(kFrame);
+            send({{"op", "step"}});
             watch();
         }
     }
@@ -181,29 +191,30 @@ struct Demo {
     // scene has one, else the same switches by hand.
     void startPlay() {
         GameManager& gm = *GameManager::Instance;
-        if (Game_Canvas* menus = first<Game_Canvas>()) {
-            menus->Play_Area_On();
+        if (first<Game_Canvas>()) {
+            send({{"op", "call"}, {"path", "Game_Canvas"}, {"method", "Play_Area_On"}});
         } else {
-            if (gm.Swipe_Cam_) gm.Swipe_Cam_->setEnabled(true);
-            if (gm.Play_Area_Canvas) gm.Play_Area_Canvas->setActive(true);
-            if (gm.Main_Button_Canvas) gm.Main_Button_Canvas->setActive(true);
+            if (gm.Swipe_Cam_) send({{"op", "set"}, {"path", "GameManager.Swipe_Cam_.enabled"}, {"value", true}});
+            if (gm.Play_Area_Canvas) send({{"op", "set"}, {"path", "GameManager.Play_Area_Canvas.active"}, {"value", true}});
+            if (gm.Main_Button_Canvas) send({{"op", "set"}, {"path", "GameManager.Main_Button_Canvas.active"}, {"value", true}});
         }
         say("play: swipe aiming on, the scope control shown");
     }
 
     // Opens the scope, follows the target for a moment, lifts the finger.
     void shoot(Watched& enemy, GameObject& target) {
-        auto& input = world.system<Input>();
         auto& screen = world.system<Screen>();
-        Vec2 centre{float(screen.width) / 2, float(screen.height) / 2};
+        auto touch = [&](const char* phase) {
+            send({{"op", "touch"}, {"phase", phase}, {"id", 0}, {"x", float(screen.width) / 2}, {"y", float(screen.height) / 2}});
+        };
         aimAt(target);
-        if (ScopeONOFF* scope = first<ScopeONOFF>()) scope->ScopeOpen();
+        if (first<ScopeONOFF>()) send({{"op", "call"}, {"path", "ScopeONOFF"}, {"method", "ScopeOpen"}});
         frames(kAimSeconds, &target);
         if (!GameManager::Instance->Is_Scope_On || !target.activeInTree()) return;
-        input.touchDown(0, centre);
+        touch("began");
         frames(kFrame, &target);
         aimAt(target);
-        input.touchUp(0, centre);
+        touch("ended");
         ++shots;
         say("shot at " + enemy.name + "'s " + (target.compareTag("Head") ? "head" : "body"));
         frames(kAfterShot);
@@ -219,18 +230,22 @@ struct Demo {
 int runDemo(const DemoOptions& options) {
     log::setEcho(false);
     log::takeCaptured();
-    Demo d;
-    World& w = d.world;
-    d.bot = Random(options.seed * 7919 + 1);
     RunOptions setup;
     setup.contentDir = options.contentDir;
     setup.seed = options.seed;
+    setup.dt = kFrame;
     setup.screenWidth = 1280;
     setup.screenHeight = 720;
-    d.content = setUpWorld(w, setup);
-    keys::write(w, keys::Next_Level, options.level);
-    w.loadSceneNow("SampleScene");
-    w.step(kFrame);
+    Demo d(setup);
+    World& w = d.world;
+    d.bot = Random(options.seed * 7919 + 1);
+    if (std::string error; !options.record.empty() && !d.session.startRecording(options.record, false, error)) {
+        std::fprintf(stderr, "longshot-headless: %s\n", error.c_str());
+        return 2;
+    }
+    d.send({{"op", "prefs_set"}, {"key", keys::Next_Level.name}, {"int", options.level}});
+    d.send({{"op", "load"}, {"scene", "SampleScene"}});
+    d.send({{"op", "step"}});
     // Content faults show at load and level start; the bot plays on regardless.
     for (auto& l : log::takeCaptured())
         if (l.level == log::Level::Error) std::printf("error: %s\n", l.text.c_str());

@@ -2,7 +2,8 @@
 //
 //   longshot-headless validate [--content DIR] [--scene NAME]
 //   longshot-headless run [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--screen WxH] [--ads manual|threaded]
-//   longshot-headless demo [--level 1-21] [--seed S] [--content DIR]
+//                         [--record FILE] [--replay FILE]
+//   longshot-headless demo [--level 1-21] [--seed S] [--content DIR] [--record FILE]
 //   longshot-headless --version
 //
 // Standard output carries only the protocol's replies (run) or the problem
@@ -25,11 +26,15 @@ const char* kUsage =
     "usage:\n"
     "  longshot-headless validate [--content DIR] [--scene NAME]\n"
     "  longshot-headless run [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--screen WxH] [--ads manual|threaded]\n"
-    "  longshot-headless demo [--level N] [--seed S] [--content DIR]\n"
+    "                        [--record FILE] [--replay FILE]\n"
+    "  longshot-headless demo [--level N] [--seed S] [--content DIR] [--record FILE]\n"
     "  longshot-headless --version\n"
     "validate checks every file of the content folder, and that the scene the game starts in\n"
     "  (--scene, default SampleScene) is there.\n"
-    "demo --level N plays level N as players number them, 1 to 21 (default 1).\n";
+    "demo --level N plays level N as players number them, 1 to 21 (default 1).\n"
+    "--record FILE writes what reaches the game (protocol lines, touches, frame times, seed, stored\n"
+    "  preferences) with the state after every frame; run --replay FILE plays any recording,\n"
+    "  the window's too, and says at which frame it leaves the recorded run.\n";
 
 constexpr int kLevels = 21;
 
@@ -57,7 +62,12 @@ int run(const std::vector<std::string>& args) {
     RunOptions options;
     options.contentDir = LONGSHOT_CONTENT_DIR;
     if (std::string e = parseRunOptions(args, options); !e.empty()) return usage(e);
+    if (!options.replay.empty()) return replayRecording(options.replay, options.contentDir);
     Session session(options);
+    if (std::string error; !options.record.empty() && !session.startRecording(options.record, false, error)) {
+        std::cerr << "longshot-headless: " << error << "\n";
+        return 2;
+    }
     std::string line;
     while (!session.quitRequested() && std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -83,6 +93,7 @@ int demo(const std::vector<std::string>& args) {
             }
             else if (args[i - 1] == "--seed") options.seed = std::stoull(v);
             else if (args[i - 1] == "--content") options.contentDir = v;
+            else if (args[i - 1] == "--record") options.record = v;
             else return usage("unknown option " + args[i - 1]);
         } catch (const std::exception&) {
             if (args[i - 1] == "--level") return usage("--level needs a level number from 1 to " + std::to_string(kLevels) + ", got " + v);

@@ -25,6 +25,8 @@ std::string parseRunOptions(const std::vector<std::string>& args, RunOptions& ou
         double d = 0;
         if (a == "--content") out.contentDir = v;
         else if (a == "--prefs") out.prefs = v;
+        else if (a == "--record") out.record = v;
+        else if (a == "--replay") out.replay = v;
         else if (a == "--seed") {
             if (!readNumber(v, d) || d < 0 || d != std::floor(d)) return "--seed needs a whole number, got " + v;
             out.seed = uint64_t(d);

@@ -12,6 +12,8 @@ struct RunOptions {
     int screenWidth = 1920;
     int screenHeight = 1080;
     bool threadedAds = false;
+    std::string record;  // --record FILE: the run's inputs, to replay it
+    std::string replay;  // --replay FILE: plays a recording instead
 };
 
 // Reads `--name value` pairs into the options; returns an error text, or "" when all were understood.

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iostream>
 
 #include "apps/headless/camera_aim.h"
 #include "apps/headless/object_paths.h"
@@ -17,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/particles.h"
+#include "engine/replay/recording.h"
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -108,9 +110,74 @@ Session::Session(const RunOptions& options) : options_(options), world_(std::mak
     pointer_ = {options.screenWidth / 2.0f, options.screenHeight / 2.0f};
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    if (recorder_) recorder_->finish();
+}
+
+bool Session::startRecording(const std::string& path, bool withInput, std::string& error) {
+    json header = json::object();
+    header["seed"] = options_.seed;
+    header["dt"] = options_.dt;
+    header["screen"] = json::array({options_.screenWidth, options_.screenHeight});
+    header["ads"] = options_.threadedAds ? "threaded" : "manual";
+    json stored = json::array();
+    for (auto& e : world_->system<Preferences>().entries())
+        stored.push_back({{"key", e.key}, {"type", e.typeName()}, {"value", e.isInt() ? json(std::get<int>(e.value)) : json(std::get<float>(e.value))}});
+    header["prefs"] = std::move(stored);
+    Recorder& r = world_->system<Recorder>();
+    if (!r.start(*world_, path, std::move(header), withInput, error)) return false;
+    recorder_ = &r;
+    return true;
+}
+
+int replayRecording(const std::string& path, const std::string& contentDir) {
+    std::string error;
+    Replayer reader;
+    if (!reader.open(path, error)) {
+        std::cerr << "longshot-headless: " << error << "\n";
+        return 2;
+    }
+    const json& h = reader.header();
+    RunOptions options;
+    options.contentDir = contentDir;
+    try {
+        options.seed = h.at("seed").get<uint64_t>();
+        options.dt = h.at("dt").get<float>();
+        options.screenWidth = h.at("screen").at(0).get<int>();
+        options.screenHeight = h.at("screen").at(1).get<int>();
+        options.threadedAds = h.value("ads", "manual") == "threaded";
+    } catch (const json::exception& e) {
+        std::cerr << "longshot-headless: " << path << ":1: the header lacks what a replay starts from (" << e.what() << ")\n";
+        return 2;
+    }
+    Session session(options);
+    World& w = session.world();
+    // The preferences the recorded run started with, in a store of the replay's own.
+    for (auto& p : h.value("prefs", json::array())) {
+        if (p.value("type", "") == "int") w.system<Preferences>().setInt(p.at("key").get<std::string>(), p.at("value").get<int>());
+        else w.system<Preferences>().setFloat(p.at("key").get<std::string>(), p.at("value").get<float>());
+    }
+    Replayer& replayer = w.system<Replayer>();
+    replayer.open(path, error);
+    replayer.begin(w, [&session](const std::string& line) { return session.handle(line); });
+    bool same = replayer.playAll();
+    if (same) {
+        std::cout << "replay of " << path << ": the same state to frame " << w.clock().frameCount << ", end state " << replayer.endHash() << "\n";
+        return 0;
+    }
+    std::cout << "replay of " << path << " diverges: " << replayer.divergence() << "\n";
+    return 1;
+}
 
 std::string Session::handle(const std::string& line) {
+    if (!recorder_) return answer(line);
+    recorder_->line(line);
+    std::string reply = answer(line);
+    recorder_->reply(reply);
+    return reply;
+}
+
+std::string Session::answer(const std::string& line) {
     json reply;
     try {
         json request;

@@ -13,6 +13,7 @@
 #include "engine/math/vec.h"
 
 namespace engine {
+class Recorder;
 class World;
 namespace content {
 class Content;
@@ -30,8 +31,15 @@ public:
     // The world the session drives (the windowed player draws it).
     engine::World& world() { return *world_; }
 
+    // Records every line from now on, with what the run starts from (the
+    // options, the stored preferences); `withInput` records the input feed's
+    // events too (a window's touches). False with `error` when the file cannot be written.
+    bool startRecording(const std::string& path, bool withInput, std::string& error);
+    engine::Recorder* recorder() { return recorder_; }
+
 private:
     using json = engine::content::json;
+    std::string answer(const std::string& line);
     json dispatch(const json& request);
 
     json load(const json& r);
@@ -64,4 +72,10 @@ private:
     std::map<int, engine::Vec2> fingers_;
     engine::Vec2 pointer_;
     bool quit_ = false;
+    engine::Recorder* recorder_ = nullptr;
 };
+
+// Plays a recording made by `run --record`, `demo --record` or the window in a
+// session built as the recording's header says; prints the verdict and
+// returns the exit code (0: the same end state, bit for bit).
+int replayRecording(const std::string& path, const std::string& contentDir);

@@ -19,27 +19,49 @@ float Input::getAxis(std::string_view name) const {
     throw std::invalid_argument("input axis '" + std::string(name) + "' is not set up");
 }
 
-void Input::touchDown(int fingerId, Vec2 position) { queue_.push_back({EventKind::TouchDown, fingerId, position}); }
-void Input::touchMove(int fingerId, Vec2 position) { queue_.push_back({EventKind::TouchMove, fingerId, position}); }
-void Input::touchUp(int fingerId, Vec2 position) { queue_.push_back({EventKind::TouchUp, fingerId, position}); }
+namespace {
+constexpr const char* kKindNames[] = {"touchDown", "touchMove", "touchUp", "mouseDown", "mouseMove", "mouseUp"};
+}
+
+const char* InputEvent::kindName(Kind kind) { return kKindNames[int(kind)]; }
+
+bool InputEvent::kindNamed(std::string_view name, Kind& out) {
+    for (int i = 0; i < int(std::size(kKindNames)); ++i)
+        if (name == kKindNames[i]) {
+            out = Kind(i);
+            return true;
+        }
+    return false;
+}
+
+void Input::queue(const Event& e) {
+    queue_.push_back(e);
+    if (observer_) observer_(e);
+}
+
+void Input::touchDown(int fingerId, Vec2 position) { queue({EventKind::TouchDown, fingerId, position}); }
+void Input::touchMove(int fingerId, Vec2 position) { queue({EventKind::TouchMove, fingerId, position}); }
+void Input::touchUp(int fingerId, Vec2 position) { queue({EventKind::TouchUp, fingerId, position}); }
 
 void Input::mouseDown(Vec2 position) {
-    queue_.push_back({EventKind::MouseDown, 0, position});
+    queue({EventKind::MouseDown, 0, position});
     if (mouseAsTouch_) touchDown(kMouseFinger, position);
 }
 void Input::mouseMove(Vec2 position) {
-    queue_.push_back({EventKind::MouseMove, 0, position});
+    queue({EventKind::MouseMove, 0, position});
     if (mouseAsTouch_) touchMove(kMouseFinger, position);
 }
 void Input::mouseUp(Vec2 position) {
-    queue_.push_back({EventKind::MouseUp, 0, position});
+    queue({EventKind::MouseUp, 0, position});
     if (mouseAsTouch_) touchUp(kMouseFinger, position);
 }
 
 void Input::reset() {
     bool asTouch = mouseAsTouch_;
+    auto observer = std::move(observer_);
     *this = Input();
     mouseAsTouch_ = asTouch;
+    observer_ = std::move(observer);
 }
 
 Input::TrackedTouch* Input::tracked(int fingerId) {

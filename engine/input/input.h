@@ -10,6 +10,7 @@
 // The player fills the feed from SDL and the headless runner from its
 // protocol; events queued between two frames take effect at the start of the
 // next frame (beginFrame). Main thread only, like the rest of the frame.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,19 @@
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// One event as the feed queues it (a mouse press shown as a touch is two).
+struct InputEvent {
+    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseMove, MouseUp };
+    Kind kind = Kind::TouchDown;
+    int fingerId = 0;
+    Vec2 position;
+
+    bool isMouse() const { return kind == Kind::MouseDown || kind == Kind::MouseMove || kind == Kind::MouseUp; }
+    static const char* kindName(Kind kind);
+    // The kind of that name; false when there is none.
+    static bool kindNamed(std::string_view name, Kind& out);
+};
 
 struct Touch {
     int fingerId = 0;
@@ -76,13 +90,16 @@ public:
     // Drops all state and queued events (scene reloads keep input; tests use this).
     void reset();
 
+    // ---- Recording and replay ----
+    // Queues an event as it was queued before (a replay feeds what a recording saw).
+    void feed(const InputEvent& e) { queue(e); }
+    // Sees every event as it is queued; empty to stop.
+    void setObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
+
 private:
-    enum class EventKind { TouchDown, TouchMove, TouchUp, MouseDown, MouseMove, MouseUp };
-    struct Event {
-        EventKind kind;
-        int fingerId;
-        Vec2 position;
-    };
+    using EventKind = InputEvent::Kind;
+    using Event = InputEvent;
+    void queue(const Event& e);
     struct TrackedTouch {
         Touch touch;
         Vec2 positionLastFrame;
@@ -94,6 +111,7 @@ private:
     TrackedTouch* tracked(int fingerId);
 
     std::vector<Event> queue_;
+    std::function<void(const InputEvent&)> observer_;
     std::vector<TrackedTouch> tracked_;
     std::vector<Touch> touches_;
     bool mouseAsTouch_ = false;

@@ -15,6 +15,12 @@ public:
     float range(float lo, float hi);
     // Float in [0, 1].
     float value() { return range(0.0f, 1.0f); }
+    // The next raw number, without drawing it: it changes whenever the
+    // sequence moves, so replays compare it.
+    uint64_t peek() const {
+        auto copy = gen_;
+        return copy();
+    }
 
 private:
     std::mt19937_64 gen_;
