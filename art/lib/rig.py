@@ -257,14 +257,22 @@ class Builder:
         return self.loft([(Vector(a), radius, radius), (Vector(b), rb, rb)], mat, segments=segments,
                          cap_start=cap, cap_end=cap, uv_scale=uv_scale, hint=hint, flat=flat)
 
-    def to_object(self, name, armature):
+    def to_object(self, name, armature, occlusion=True):
+        """The finished mesh object, skinned to armature (if any), with ambient
+        occlusion baked into its vertex colours (the engine multiplies them in)."""
         bm = self.bm
         bm.normal_update()
         from core import finish_bmesh  # noqa: E402  (core is on sys.path with rig)
         finish_bmesh(bm)
+        shade = bake_occlusion(bm) if occlusion else None
         mesh = bpy.data.meshes.new(name)
         bm.to_mesh(mesh)
         bm.free()
+        if shade is not None:
+            layer = mesh.vertex_colors.new(name="Occlusion")
+            for loop in mesh.loops:
+                g = shade[loop.vertex_index]
+                layer.data[loop.index].color = (g, g, g, 1.0)
         for m in self.materials:
             mesh.materials.append(m)
         obj = bpy.data.objects.new(name, mesh)
@@ -276,6 +284,49 @@ class Builder:
             mod = obj.modifiers.new("Armature", "ARMATURE")
             mod.object = armature
         return obj
+
+
+def _directions(n):
+    """n directions spread evenly over the sphere (a Fibonacci spiral)."""
+    out = []
+    golden = math.pi * (3 - math.sqrt(5))
+    for i in range(n):
+        z = 1 - 2 * (i + 0.5) / n
+        r = math.sqrt(max(0.0, 1 - z * z))
+        out.append(Vector((math.cos(golden * i) * r, math.sin(golden * i) * r, z)))
+    return out
+
+
+def bake_occlusion(bm, reach=0.12, rays=48, floor=0.55):
+    """Per-vertex ambient occlusion: the share of the hemisphere over each
+    vertex that no other part of the mesh covers within reach metres,
+    cosine-weighted. Returns a list of grey levels (floor..1), one a vertex,
+    in the bmesh's vertex order."""
+    from mathutils.bvhtree import BVHTree
+    tree = BVHTree.FromBMesh(bm)
+    dirs = _directions(rays)
+    out = []
+    for v in bm.verts:
+        n = v.normal
+        if n.length < 1e-6:
+            out.append(1.0)
+            continue
+        start = v.co + n * 0.003
+        total = 0.0
+        hidden = 0.0
+        for d in dirs:
+            c = d.dot(n)
+            if c <= 0.05:
+                continue
+            total += c
+            hit = tree.ray_cast(start, d, reach)
+            # a hit from behind means the ray started inside another part: no cover
+            if hit[0] is not None and hit[1].dot(d) < 0:
+                # nearer cover shades more
+                hidden += c * (1.0 - 0.5 * hit[3] / reach)
+        ao = 1.0 - hidden / total if total > 0 else 1.0
+        out.append(round(floor + (1.0 - floor) * ao, 4))
+    return out
 
 
 def bone_segments(bones):
