@@ -196,3 +196,23 @@ TEST(LevelsPlay, TheDemoBotPlaysLevelsOneToThreeToTheirEnd) {
 }
 
 }  // namespace
+
+TEST(LevelsPlay, ABoxShotIsHeardFromWhereItBlows) {
+    Runner r;
+    startLevelOne(r);
+    json boxes = r.send({{"op", "find"}, {"tag", "TNT_Bomb_Box"}})["value"];
+    ASSERT_FALSE(boxes.empty());
+    r.send({{"op", "events"}, {"kind", "audio"}});
+    json aimed = shoot(r, boxes[0]["path"]);
+    ASSERT_EQ(aimed["tag"], "TNT_Bomb_Box");
+    r.step(2);
+    bool heard = false;
+    json plays = r.send({{"op", "events"}, {"kind", "audio"}})["value"];
+    for (const json& e : plays) {
+        if (e["clip"] != "audio/TNT Blast") continue;
+        heard = true;
+        EXPECT_LT(distance(e["position"], aimed["point"]), 1e-3);
+        EXPECT_LT(std::min(e["gain"][0].get<double>(), e["gain"][1].get<double>()), 1.0) << "placed, so distance and side tell";
+    }
+    EXPECT_TRUE(heard);
+}
