@@ -1,5 +1,6 @@
 #include "game/sniper/bullet.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -34,6 +35,7 @@ LONGSHOT_REGISTER_COMPONENT(Bullet) {
 namespace {
 constexpr float kPush = 5000;
 constexpr float kNormalTime = 1;
+constexpr float kStill = 0.00001f;  // closer than this the bullet has no direction and stays
 const engine::Vec3 kBloodOffset{0, -3.3f, 4};
 
 template <class T>
@@ -68,8 +70,14 @@ void Bullet::onTick() {
     } else {
         cam.lookAt(self);
     }
-    engine::Vec3 direction = (target - self.position()).normalized();
-    self.setPosition(self.position() + direction * (Speed_C * world().clock().deltaTime));
+    // A fast bullet never passes its target: the last step lands on it, inside
+    // the hit part's collider, where the contact is raised. Stepping past it
+    // would leave the bullet swinging about the target in slow motion for good.
+    const engine::Vec3 toTarget = target - self.position();
+    const float left = toTarget.magnitude();
+    if (left < kStill) return;
+    const float step = std::min(Speed_C * world().clock().deltaTime, left);
+    self.setPosition(self.position() + toTarget * (step / left));
 }
 
 void Bullet::onCollision(const engine::Collision& collision) {

@@ -1,10 +1,12 @@
 // The shipped level content played in-process: every level that the level
 // index can reach builds without faults and with enemies that can walk, take
 // position and be shot; explosive boxes damage the enemies around them and
-// throw the props but leave the ground in place; and the demo bot hits
-// enemies on every level.
+// throw the props but leave the ground in place; each level has its own vantage
+// and is harder than the one before; and the demo bot wins every level at
+// most seeds, its final bullet flying a few seconds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +26,11 @@
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/core/prefs_keys.h"
+#include "game/enemies/gun_data.h"
 #include "game/enemies/healthmanager.h"
 #include "game/enemies/terrorist_move.h"
 #include "game/sniper/blast_effect.h"
+#include "game/sniper/swipe_cam.h"
 #include "support/headless_client.h"
 
 namespace {
@@ -170,17 +174,78 @@ TEST(LevelsContent, ABlastThatTakesTheLastEnemyHealthStartsTheWin) {
     EXPECT_TRUE(s.manager().Win_Screen->activeInTree());
 }
 
-// The bot turns onto heads and bodies, fires and must land hits on every level;
-// a failed mission on a hard level is fair, a bot that cannot hit is not.
-TEST(LevelsContent, TheDemoBotHitsEnemiesOnEveryLevel) {
+// Game seconds of the demo's log line that holds `what`; -1 when there is none.
+double loggedAt(const std::string& out, const std::string& what) {
+    size_t at = out.find(what);
+    if (at == std::string::npos) return -1;
+    size_t open = out.rfind('[', at);
+    return std::stod(out.substr(open + 1));
+}
+
+// The bot turns onto heads and bodies, fires and lands hits on every level,
+// and wins at least two seeds of three. Where it fires the final shot, the
+// bullet's slow-motion flight lasts 2.5 to 4 s of real time.
+TEST(LevelsContent, TheDemoBotWinsTwoSeedsOfThreeOnEveryLevelWithAShortFinalFlight) {
+    constexpr double kSlowMotion = 0.2;
     for (int index = 0; index < kReachableLevels; ++index) {
-        SCOPED_TRACE("level index " + std::to_string(index));
-        e2e::DemoRun demo = e2e::runDemo(index);
-        const std::string& out = demo.output;
-        EXPECT_EQ(demo.exitCode, 0);
-        for (const char* line : {"] hit: ", "] kill: ", "Summary: "})
-            EXPECT_NE(out.find(line), std::string::npos) << "no '" << line << "' in\n" << out;
-        EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+        int wins = 0;
+        for (int seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE("level " + std::to_string(index + 1) + ", seed " + std::to_string(seed));
+            e2e::DemoRun demo = e2e::runDemo(index, seed);
+            const std::string& out = demo.output;
+            EXPECT_EQ(demo.exitCode, 0);
+            for (const char* line : {"] hit: ", "] kill: ", "Summary: "})
+                EXPECT_NE(out.find(line), std::string::npos) << "no '" << line << "' in\n" << out;
+            EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+            wins += out.find("] win screen opens") != std::string::npos;
+            double fired = loggedAt(out, "] final shot: "), struck = loggedAt(out, "] the final bullet strikes ");
+            if (fired < 0) continue;
+            ASSERT_GT(struck, fired) << "the final bullet never struck\n" << out;
+            double realSeconds = (struck - fired) / kSlowMotion;
+            EXPECT_GE(realSeconds, 2.5);
+            EXPECT_LE(realSeconds, 4.0);
+        }
+        EXPECT_GE(wins, 2) << "level " << index + 1;
+    }
+}
+
+// Each level has its own vantage point, with a base under it, and a deeper
+// scope than the one before; its enemies come as many or more, with as many
+// rocket troopers or more, and their fire together deals more damage per
+// second than on the level before.
+TEST(LevelsContent, EachLevelHasItsOwnVantageAndIsHarderThanTheOneBefore) {
+    int count = 0, rockets = 0;
+    float threat = 0, depth = 0;
+    engine::Vec3 vantage{1e9f, 0, 0};
+    for (int index = 0; index < kReachableLevels; ++index) {
+        SCOPED_TRACE("level " + std::to_string(index + 1));
+        LevelScene s(index);
+        GameManager& gm = s.manager();
+        const engine::Vec3 here = gm.Player->root().position();
+        EXPECT_GT(engine::distance(here, vantage), 1.0f) << "the same vantage as the level before";
+        EXPECT_EQ(gm.Main_Cam->transform().parent(), &gm.Swipe_Cam_->transform()) << "the camera rides the rig";
+        engine::Transform& base = s.levels().Player_Base->transform();
+        EXPECT_TRUE(s.levels().Player_Base->activeSelf());
+        EXPECT_LT(std::abs(base.position().x - here.x) + std::abs(base.position().z - here.z), 0.01f);
+        EXPECT_NEAR(base.position().y + base.localScale().y / 2, here.y - 2, 0.01f) << "the base's top below the eye";
+        EXPECT_GT(gm.Cam_Move_Max, depth);
+
+        int levelRockets = 0;
+        float levelThreat = 0;
+        auto enemies = s.enemies();
+        for (Terrorist_Move* e : enemies) {
+            const auto& gun = *e->Enemy_Gun[size_t(e->Gun_Id)]->getComponent<Gun_Data>();
+            levelRockets += e->Gun_Id == 0;
+            levelThreat += float(e->Gun_Id == 0 ? gun.RPG_Gun_Damage : gun.Gun_Damage) / e->Gun_Wait_time;
+        }
+        EXPECT_GE(int(enemies.size()), count);
+        EXPECT_GE(levelRockets, rockets);
+        EXPECT_GT(levelThreat, threat);
+        count = int(enemies.size());
+        rockets = levelRockets;
+        threat = levelThreat;
+        depth = gm.Cam_Move_Max;
+        vantage = here;
     }
 }
 

@@ -68,6 +68,13 @@ TEST(FinalBullet, FliesWithItsCameraAndWatchesTheSecondHalfFromAFixedPoint) {
     EXPECT_EQ(cam.position(), lastCamPosition);
     EXPECT_GT(dot(cam.forward(), (target.transform().position() - cam.position()).normalized()), 0.999f);
     EXPECT_NEAR(copy.transform().position().z, 100 - detachedAt + 10 * 50 * fixture::kFrame, 1e-3f);
+
+    // Far faster than a frame's step: it lands on the target and stays there.
+    bullet.Get_Speed(1, 5000, target.transform());
+    s.step();
+    EXPECT_EQ(copy.transform().position(), target.transform().position());
+    s.step(3);
+    EXPECT_EQ(copy.transform().position(), target.transform().position());
 }
 
 // The final shot at the last enemy: the bullet flies in slow motion and its

@@ -90,11 +90,11 @@ std::vector<json> runScript(const std::vector<json>& requests) {
     return replies;
 }
 
-DemoRun runDemo(int levelIndex) {
+DemoRun runDemo(int levelIndex, int seed) {
     int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     int out[2];
     if (input < 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("cannot set up the demo");
-    pid_t pid = spawnHeadless({"demo", "--level", std::to_string(levelIndex + 1), "--content", kContent}, input, out[1], true);
+    pid_t pid = spawnHeadless({"demo", "--level", std::to_string(levelIndex + 1), "--seed", std::to_string(seed), "--content", kContent}, input, out[1], true);
     ::close(input);
     ::close(out[1]);
     DemoRun run;

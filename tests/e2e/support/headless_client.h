@@ -29,7 +29,7 @@ struct DemoRun {
     int exitCode = -1;
 };
 // The demo bot playing one level index (from 0) of the shipped content.
-DemoRun runDemo(int levelIndex);
+DemoRun runDemo(int levelIndex, int seed = 1);
 
 // `longshot-headless <args>` with its standard input and output on pipes and
 // its standard error dropped, so a test can play until something happens.
