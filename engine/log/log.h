@@ -1,6 +1,7 @@
 #pragma once
 // Engine log: two levels, written to stderr and kept in a capture buffer that
-// tests and the headless runner read back.
+// tests and the headless runner read back. When to log an error rather than
+// throw is written once, in engine/log/errors.h.
 #include <fmt/format.h>
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/log/errors.h"
 #include "engine/scene/ref.h"
 #include "engine/time/routine.h"
 
@@ -84,15 +85,7 @@ private:
 
 template <class F>
 bool Component::guarded(const char* operation, F&& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        logFailure(operation, e.what());
-    } catch (...) {
-        logFailure(operation, "unknown failure");
-    }
-    return false;
+    return guardedCall(fn, [&](const char* what) { logFailure(operation, what); });
 }
 
 }  // namespace engine

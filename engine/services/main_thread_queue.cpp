@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/log/errors.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -24,13 +25,7 @@ size_t MainThreadQueue::drain() {
     }
     for (auto& callback : batch) {
         // One failing callback must not cost the others their turn.
-        try {
-            callback();
-        } catch (const std::exception& e) {
-            log::error("dispatched callback failed: {}", e.what());
-        } catch (...) {
-            log::error("dispatched callback failed: unknown failure");
-        }
+        guardedCall(callback, [](const char* what) { log::error("dispatched callback failed: {}", what); });
     }
     return batch.size();
 }

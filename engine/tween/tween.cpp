@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/log/errors.h"
 #include "engine/log/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
@@ -26,14 +27,7 @@ void logCallbackFailure(const TweenState& s, const char* callback, const char* w
 // code through a setter); a failure is logged once and ends the tween.
 template <class F>
 bool runGuarded(TweenState& s, F&& fn, const char* callback) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        logCallbackFailure(s, callback, e.what());
-    } catch (...) {
-        logCallbackFailure(s, callback, "unknown failure");
-    }
+    if (guardedCall(fn, [&](const char* what) { logCallbackFailure(s, callback, what); })) return true;
     s.finished = true;
     return false;
 }
