@@ -1,12 +1,14 @@
 // Ray casts and physics steps through the engine's physics layer, side by
-// side with the same work done straight on Bullet. The "ratio" counter is our
-// time over Bullet's. The hit counts differ by a few edge grazes: the engine
-// keeps exact bounds for static colliders, where Bullet pads them and its
-// ray test then accepts rays that pass just outside a box's edge.
+// side with the same work done straight on Bullet: the same world type
+// (btDiscreteDynamicsWorld, static bounds updated only when they move), the
+// same shapes and margins, the same ray end points. The "ratio" counter is
+// our time over Bullet's; the ray benchmark fails when the hit counts differ.
+// Goals: at rest <= 1.2, falling <= 1.1, rays <= 1.05.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -47,16 +49,19 @@ std::vector<RayCase> rays(int n) {
     return out;
 }
 
-// The same boxes straight in a Bullet collision world.
+// The same boxes straight in a Bullet world of the engine's kind.
 struct BulletBoxes {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btBoxShape shape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
 
     BulletBoxes() {
+        world.setForceUpdateAllAabbs(false);
+        shape.setMargin(0.04f);
         for (int i = 0; i < 1000; ++i) {
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(&shape);
@@ -66,14 +71,17 @@ struct BulletBoxes {
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             objects.push_back(std::move(o));
         }
-        world.updateAabbs();
+    }
+    ~BulletBoxes() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
     }
 };
 
 constexpr int kRays = 100000;
-constexpr float kRayLength = 200;
+// Inside the world's bounds from every origin, so the engine casts the full length too.
+constexpr float kRayLength = 60;
 
-void BM_Raycast100k_OursVsBullet(benchmark::State& state) {
+void BM_RayCast100k_OursVsBullet(benchmark::State& state) {
     log::setEcho(false);
     World world;
     for (int i = 0; i < 1000; ++i) {
@@ -111,30 +119,35 @@ void BM_Raycast100k_OursVsBullet(benchmark::State& state) {
     state.counters["ratio"] = ours / theirs;
     state.counters["hits"] = hitsOurs;
     state.counters["bullet_hits"] = hitsTheirs;
+    if (hitsOurs != hitsTheirs) state.SkipWithError("the two sides hit a different number of boxes");
 }
-BENCHMARK(BM_Raycast100k_OursVsBullet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RayCast100k_OursVsBullet)->Unit(benchmark::kMillisecond);
 
-// 1,000 boxes dropped in a loose stack onto a floor, stepped from the same start on both sides.
+// 1,000 boxes on a floor: dropped in a loose stack (falling), or standing
+// apart on it (at rest), on both sides from the same start.
 Vec3 dropPoint(int i) { return {float(i % 10) * 1.5f, 1 + float(i / 100) * 1.5f, float(i / 10 % 10) * 1.5f}; }
+Vec3 restPoint(int i) { return {float(i % 32) * 1.5f - 16, 0.5f, float(i / 32) * 1.5f - 16}; }
+using Placement = Vec3 (*)(int);
 
-struct OurDrop {
+struct OurBoxes {
     World world;
     PhysicsWorld& physics = world.system<PhysicsWorld>();
-    OurDrop() {
+    explicit OurBoxes(Placement at) {
         GameObject& floor = world.scene().createObject("floor");
         floor.transform().setPosition({7, -0.5f, 7});
         floor.addComponent<BoxCollider>().size = {100, 1, 100};
         for (int i = 0; i < 1000; ++i) {
             GameObject& o = world.scene().createObject("crate");
-            o.transform().setPosition(dropPoint(i));
+            o.transform().setPosition(at(i));
             o.addComponent<BoxCollider>();
             o.addComponent<Rigidbody>();
         }
         physics.syncTransforms();
     }
+    void step() { physics.fixedStep(world, 0.02f); }
 };
 
-struct BulletDrop {
+struct BulletBodies {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -145,50 +158,62 @@ struct BulletDrop {
     btCollisionObject floor;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    BulletDrop() {
+    explicit BulletBodies(Placement at) {
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+        floorShape.setMargin(0.04f);
+        crateShape.setMargin(0.04f);
         floor.setCollisionShape(&floorShape);
+        floor.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(7, -0.5f, 7)));
         world.addCollisionObject(&floor, btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         btVector3 inertia;
         crateShape.calculateLocalInertia(1, inertia);
         for (int i = 0; i < 1000; ++i) {
-            Vec3 p = dropPoint(i);
+            Vec3 p = at(i);
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &crateShape, inertia);
             info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
             auto b = std::make_unique<btRigidBody>(info);
+            // The engine's default angular drag of 0.05 per second, as it hands it to Bullet.
+            b->setDamping(0, btScalar(1 - std::pow(1 + 0.05 * 0.02, -1 / 0.02)));
             world.addRigidBody(b.get());
             bodies.push_back(std::move(b));
         }
     }
-    ~BulletDrop() {
+    ~BulletBodies() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
         world.removeCollisionObject(&floor);
     }
+    void step() { world.stepSimulation(0.02f, 0, 0.02f); }
 };
 
-void BM_Step1000Bodies_OursVsBullet(benchmark::State& state) {
+// Times steps of both sides; `restart` steps (0: never) start both again, so
+// falling bodies never all fall asleep; `settle` untimed steps come first.
+void stepBoth(benchmark::State& state, Placement at, int restart, int settle) {
     log::setEcho(false);
-    // Both sides start again every so often, so the bodies never all fall asleep.
-    constexpr int kStepsPerDrop = 100;
-    std::unique_ptr<OurDrop> ours;
-    std::unique_ptr<BulletDrop> theirs;
+    std::unique_ptr<OurBoxes> ours;
+    std::unique_ptr<BulletBodies> theirs;
     double oursTime = 0, theirTime = 0;
     int step = 0;
     for (auto _ : state) {
-        if (step++ % kStepsPerDrop == 0) {
+        if (!ours || (restart && step % restart == 0)) {
             state.PauseTiming();
             ours.reset();
             theirs.reset();
-            ours = std::make_unique<OurDrop>();
-            theirs = std::make_unique<BulletDrop>();
+            ours = std::make_unique<OurBoxes>(at);
+            theirs = std::make_unique<BulletBodies>(at);
+            for (int i = 0; i < settle; ++i) {
+                ours->step();
+                theirs->step();
+            }
             state.ResumeTiming();
         }
+        ++step;
         auto t0 = Clock::now();
-        ours->physics.fixedStep(ours->world, 0.02f);
+        ours->step();
         auto t1 = Clock::now();
-        theirs->world.stepSimulation(0.02f, 0, 0.02f);
+        theirs->step();
         auto t2 = Clock::now();
         oursTime += seconds(t1 - t0);
         theirTime += seconds(t2 - t1);
@@ -197,6 +222,12 @@ void BM_Step1000Bodies_OursVsBullet(benchmark::State& state) {
     state.counters["bullet_us_per_step"] = theirTime * 1e6 / double(state.iterations());
     state.counters["ratio"] = oursTime / theirTime;
 }
-BENCHMARK(BM_Step1000Bodies_OursVsBullet)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_Step1000BodiesFalling_OursVsBullet(benchmark::State& state) { stepBoth(state, dropPoint, 100, 0); }
+BENCHMARK(BM_Step1000BodiesFalling_OursVsBullet)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// Standing still for long enough that Bullet puts every body to sleep.
+void BM_Step1000BodiesAtRest_OursVsBullet(benchmark::State& state) { stepBoth(state, restPoint, 0, 150); }
+BENCHMARK(BM_Step1000BodiesAtRest_OursVsBullet)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace

@@ -26,7 +26,9 @@ public:
     void forget(const Collider* c);
 
 private:
-    std::vector<std::pair<const Collider*, const Collider*>> touching_;  // sorted
+    using Pair = std::pair<const Collider*, const Collider*>;
+    std::vector<Pair> touching_;  // sorted
+    std::vector<Pair> now_;       // the step's pairs, kept for its storage
 };
 
 }  // namespace engine

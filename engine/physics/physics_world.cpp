@@ -303,8 +303,11 @@ void PhysicsWorld::Impl::place(Collider& c, Rigidbody* body) {
     c.object_->setCollisionFlags(flags);
     c.object_->setCollisionShape(c.shape_.get());
     poseStandalone(c);
-    world.addCollisionObject(c.object_.get(), btBroadphaseProxy::StaticFilter,
-                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    // A trigger is found by queries (their callbacks choose for themselves) and
+    // pairs with nothing: Bullet would only work out contacts we never report.
+    if (c.isTrigger) world.addCollisionObject(c.object_.get(), btBroadphaseProxy::SensorTrigger, 0);
+    else world.addCollisionObject(c.object_.get(), btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     c.placed_ = true;
 }
 
@@ -531,10 +534,12 @@ void PhysicsWorld::Impl::writeBack() {
     // Parents first, so a child lands where its body is after its parent moved.
     for (Rigidbody* rb : bodies) {
         if (!rb->inBullet_ || rb->isKinematic) continue;
+        Transform& tr = rb->transform();
+        // Asleep and not moved since: Bullet left it where the transform is.
+        if (!rb->body_->isActive() && tr.version() == rb->poseVersion_) continue;
         const btTransform& t = rb->body_->getWorldTransform();
         Vec3 p = fromBt(t.getOrigin());
         Quat q = fromBt(t.getRotation());
-        Transform& tr = rb->transform();
         if (p == tr.position() && std::fabs(dot(q, tr.rotation())) > 1 - 1e-7f) {
             rb->poseVersion_ = tr.version();
             continue;
@@ -594,16 +599,13 @@ void PhysicsWorld::syncForQuery() {
 }
 
 float PhysicsWorld::rayLength(Vec3 origin, float maxDistance) const {
-    // Bullet needs an end point: an unlimited ray ends past the world's bounds.
+    // Bullet needs an end point: an unlimited ray ends past the world's bounds,
+    // one further than the farthest corner of them.
     btVector3 lo, hi;
     impl_->broadphase.getBroadphaseAabb(lo, hi);
-    Vec3 o = origin;
-    float far = 0;
-    for (int corner = 0; corner < 8; ++corner) {
-        Vec3 c{float(corner & 1 ? hi.x() : lo.x()), float(corner & 2 ? hi.y() : lo.y()), float(corner & 4 ? hi.z() : lo.z())};
-        far = std::max(far, (c - o).magnitude());
-    }
-    return std::min(maxDistance, far + 1);
+    auto farther = [](float o, btScalar l, btScalar h) { return std::max(std::fabs(float(l) - o), std::fabs(float(h) - o)); };
+    Vec3 far{farther(origin.x, lo.x(), hi.x()), farther(origin.y, lo.y(), hi.y()), farther(origin.z, lo.z(), hi.z())};
+    return std::min(maxDistance, far.magnitude() + 1);
 }
 
 bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, int layerMask) {
