@@ -34,6 +34,30 @@ std::array<engine::Vec2, 4> leftPart(const std::array<engine::Vec2, 4>& q, float
 
 }  // namespace
 
+namespace {
+
+// Nine pieces: corners at their size, edges stretched along, the middle both ways.
+void drawSliced(ImDrawList& list, GLuint texture, const std::array<engine::Vec2, 4>& quad, const engine::Image& image,
+                float pixelsPerUnit, ImU32 colour) {
+    const engine::Picture& picture = *image.picture;
+    float left = std::min(quad[0].x, quad[2].x), right = std::max(quad[0].x, quad[2].x);
+    float top = std::min(quad[0].y, quad[1].y), bottom = std::max(quad[0].y, quad[1].y);
+    // The border on screen, never more than half the element.
+    float border = std::min({image.sliceBorder * image.sliceScale * pixelsPerUnit, (right - left) / 2, (bottom - top) / 2});
+    float u = image.sliceBorder / float(picture.width), v = image.sliceBorder / float(std::max(1, picture.height));
+    const float xs[4] = {left, left + border, right - border, right};
+    const float ys[4] = {top, top + border, bottom - border, bottom};
+    const float us[4] = {0, u, 1 - u, 1};
+    const float vs[4] = {0, v, 1 - v, 1};
+    auto id = reinterpret_cast<ImTextureID>(uintptr_t(texture));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            list.AddImage(id, ImVec2(xs[col], ys[row]), ImVec2(xs[col + 1], ys[row + 1]), ImVec2(us[col], vs[row]),
+                          ImVec2(us[col + 1], vs[row + 1]), colour);
+}
+
+}  // namespace
+
 void InterfacePainter::fillQuad(ImDrawList& list, const Quad& q, engine::Color c) {
     if (c.a <= 0) return;
     list.PushTextureID(reinterpret_cast<ImTextureID>(uintptr_t(textures_.white())));
@@ -117,7 +141,10 @@ void InterfacePainter::drawElement(engine::World& world, const engine::UiElement
             c = times(c, e.image->picture->color);
             texture = textures_.of(*e.image->picture);
         }
-        if (texture && c.a > 0) {
+        bool upright = quad[0].x == quad[1].x && quad[1].y != quad[0].y && quad[2].y == quad[1].y;
+        if (texture && c.a > 0 && e.image->sliceBorder > 0 && fill >= 1 && upright && e.image->picture->width > 0) {
+            drawSliced(list, texture, quad, *e.image, pixelsPerUnit, colorOf(c));
+        } else if (texture && c.a > 0) {
             // Texture rows run top down: v = 0 at the top edge.
             list.AddImageQuad(reinterpret_cast<ImTextureID>(uintptr_t(texture)), im(part[0]), im(part[1]),
                               im(part[2]), im(part[3]), ImVec2(0, 1), ImVec2(0, 0), ImVec2(fill, 0), ImVec2(fill, 1),

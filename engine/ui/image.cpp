@@ -7,7 +7,9 @@ namespace engine {
 LONGSHOT_REGISTER_COMPONENT(Image) {
     type.field("picture", &Image::picture)
         .field("color", &Image::color)
-        .field("fillAmount", &Image::fillAmount);
+        .field("fillAmount", &Image::fillAmount)
+        .field("sliceBorder", &Image::sliceBorder)
+        .field("sliceScale", &Image::sliceScale);
 }
 
 }  // namespace engine

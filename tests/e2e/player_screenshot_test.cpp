@@ -159,7 +159,7 @@ TEST_F(PlayerScreenshots, PlayAreaAndScopeViewAreDrawnAsTheSceneSays) {
         EXPECT_LT(difference(shot.at(x, y), expected), 0.04f) << "sky at " << x << "," << y;
     }
 
-    // The open-scope control, a dark see-through square, where the layout puts it.
+    // The open-scope control, a dark see-through panel, where the layout puts it.
     engine::GameObject* area = facts.world.scene().findIncludingInactive(kPlayArea);
     ASSERT_NE(area, nullptr);
     area->setActive(true);
@@ -175,7 +175,8 @@ TEST_F(PlayerScreenshots, PlayAreaAndScopeViewAreDrawnAsTheSceneSays) {
         int x = int(r.x + r.width * fx), y = kHeight - 1 - int(r.y + r.height * fy);
         return shot.at(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
     };
-    for (auto [fx, fy] : {std::pair{0.1f, 0.1f}, std::pair{0.9f, 0.1f}, std::pair{0.1f, 0.9f}, std::pair{0.9f, 0.9f}}) {
+    // Inside its fill, clear of the outline and the cut corners of its picture.
+    for (auto [fx, fy] : {std::pair{0.25f, 0.25f}, std::pair{0.75f, 0.25f}, std::pair{0.25f, 0.75f}, std::pair{0.75f, 0.75f}}) {
         engine::Color inside = pixelAt(fx, fy);
         engine::Color outside = pixelAt(fx < 0.5f ? -0.15f : 1.15f, fy);
         EXPECT_LT(luminance(inside), 0.35f) << "inside the control at " << fx << "," << fy;
