@@ -4,7 +4,7 @@ the chest, so it moves with the body as a held weapon does.
 
 Clip lengths are the controller states' lengths (content/animations/enemies):
 Idle 1 s, Walk 1 s, Run 0.6 s, Sit_Idle 1 s, Fire 0.5 s, Stand_Up 0.4 s; Hit
-0.5 s. Fire's shot (the muzzle-flash frame) is at 0.15 s, frame 6 at 40 fps,
+and Sit_Fire 0.5 s. Fire's shot (the muzzle-flash frame) is at 0.15 s, frame 6 at 40 fps,
 where the controller's "Fire_Particle" event is.
 """
 
@@ -303,6 +303,26 @@ def fire(rig, kind):
     return at
 
 
+def sit_fire(rig, kind):
+    """Fire from the Sit_Idle pose: for gun 4, whose gunner sits once and then
+    fires from behind the mounted gun. The shot is at 0.15 s here too."""
+    def at(t):
+        kick = pulse(t, FIRE_TIME, FIRE_TIME + 0.025, FIRE_TIME + 0.22)
+        shake = math.sin(2 * math.pi * t / 0.05) * kick
+        p = kneel_pose(0.0)
+        p.turn("Chest", rot(x=-4 * kick))
+        p.turn("Head", rot(x=-3 * kick))
+        p.offset = p.offset + Vector((0, 0.01 * kick, 0))
+        h = kind.kneeling()
+        if kind.name == "gunner":
+            # the mounted gun stays put on its tripod: only the hands shake on the grips
+            h = h.moved(grip=(0.002 * shake, 0.006 * kick, 0.003 * shake))
+        else:
+            h = h.moved(grip=(0, 0.03 * kick, 0.01 * kick), forward=(0, 0, 0.14 * kick))
+        return place_arms(rig, p, h)
+    return at
+
+
 def hit(rig, kind):
     def at(t):
         k = pulse(t, 0.0, 0.06, 0.5)
@@ -327,4 +347,5 @@ CLIPS = [
     ("Fire", 0.5, fire, False),
     ("Stand_Up", 0.4, stand_up, False),
     ("Hit", 0.5, hit, False),
+    ("Sit_Fire", 0.5, sit_fire, False),
 ]

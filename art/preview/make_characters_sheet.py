@@ -25,7 +25,8 @@ STANDARD = [("Idle", 0.0), ("Walk", 0.0), ("Walk", 0.25), ("Run", 0.15), ("Run",
 ROWS = [
     ("Rifleman", [(c, t, "Gun_1", None) for c, t in STANDARD]),
     ("Rocketeer", [(c, t, "Gun_0", None) for c, t in STANDARD]),
-    ("Gunner", [(c, t, "Gun_4" if c in ("Sit_Idle", "Stand_Up") else "Gun_7", None) for c, t in STANDARD]),
+    ("Gunner", [(c, t, "Gun_4" if c in ("Sit_Idle", "Stand_Up", "Sit_Fire") else "Gun_5", None)
+                for c, t in STANDARD[:-1] + [("Sit_Fire", 0.16)]]),
     ("Rifleman", [("Fire", 0.15, "Gun_2", None), ("Idle", 0.0, "Gun_3", "Gun_3_Left"),
                   ("Fire", 0.15, "Gun_3", "Gun_3_Left"), ("Fire", 0.15, "Gun_5", None),
                   ("Walk", 0.5, "Gun_6", None), ("Fire", 0.15, "Gun_6", None), ("Fire", 0.15, "Gun_8", None),

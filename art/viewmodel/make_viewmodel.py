@@ -28,12 +28,12 @@ from anim import rot  # noqa: E402
 from guns import Kit  # noqa: E402
 
 # the rifle's grip at rest, in camera space
-G0 = Vector((-0.20, -0.46, -0.19))
+G0 = Vector((-0.25, -0.52, -0.20))
 BOLT = G0 + Vector((-0.028, 0.045, 0.075))      # where the bolt handle meets the bolt
 KNOB = BOLT + Vector((-0.055, 0.0, -0.02))       # the bolt knob the fingers pull
 SUPPORT = G0 + Vector((0.0, -0.36, 0.01))       # under the fore-end
-ELBOW_R = Vector((-0.32, -0.12, -0.44))
-ELBOW_L = Vector((-0.06, -0.47, -0.53))
+ELBOW_R = Vector((-0.36, -0.20, -0.50))
+ELBOW_L = Vector((-0.08, -0.52, -0.58))
 
 BONES = [
     ("Root", None, (0, 0, 0), (0, 0, 0.1), False),
@@ -208,7 +208,7 @@ def ramp(t, a, b):
     return smooth((t - a) / (b - a))
 
 
-IDLE_TURN = rot(x=2.0, z=-7.0) @ rot(y=-10.0)
+IDLE_TURN = rot(x=2.0, z=-6.0) @ rot(y=-24.0)
 
 
 def idle_pose(t):
@@ -218,7 +218,7 @@ def idle_pose(t):
 
 
 # raised: the scope's eyepiece centred in front of the eye
-RAISED_POS = Vector((0.20, 0.20, 0.05))
+RAISED_POS = Vector((0.25, 0.26, 0.075))
 
 
 def fire(t):
