@@ -130,16 +130,10 @@ bool Session::startRecording(const std::string& path, bool withInput, std::strin
     return true;
 }
 
-int replayRecording(const std::string& path, const std::string& contentDir) {
-    std::string error;
+bool optionsOfRecording(const std::string& path, RunOptions& options, std::string& error) {
     Replayer reader;
-    if (!reader.open(path, error)) {
-        std::cerr << "longshot-headless: " << error << "\n";
-        return 2;
-    }
+    if (!reader.open(path, error)) return false;
     const json& h = reader.header();
-    RunOptions options;
-    options.contentDir = contentDir;
     try {
         options.seed = h.at("seed").get<uint64_t>();
         options.dt = h.at("dt").get<float>();
@@ -147,26 +141,50 @@ int replayRecording(const std::string& path, const std::string& contentDir) {
         options.screenHeight = h.at("screen").at(1).get<int>();
         options.threadedAds = h.value("ads", "manual") == "threaded";
     } catch (const json::exception& e) {
-        std::cerr << "longshot-headless: " << path << ":1: the header lacks what a replay starts from (" << e.what() << ")\n";
+        error = path + ":1: the header lacks what a replay starts from (" + e.what() + ")";
+        return false;
+    }
+    // The preferences it started with come from the header, into a store of the replay's own.
+    options.prefs = ":memory:";
+    options.record.clear();
+    return true;
+}
+
+Replayer* Session::startReplay(const std::string& path, std::string& error) {
+    Replayer& replayer = world_->system<Replayer>();
+    if (!replayer.open(path, error)) return nullptr;
+    Preferences& stored = world_->system<Preferences>();
+    for (auto& p : replayer.header().value("prefs", json::array())) {
+        if (p.value("type", "") == "int") stored.setInt(p.at("key").get<std::string>(), p.at("value").get<int>());
+        else stored.setFloat(p.at("key").get<std::string>(), p.at("value").get<float>());
+    }
+    replayer.begin(*world_, [this](const std::string& line) { return handle(line); });
+    return &replayer;
+}
+
+std::string replayVerdict(const std::string& path, Replayer& replayer) {
+    if (replayer.reachedEnd() && !replayer.diverged())
+        return "replay of " + path + ": the same state to frame " + std::to_string(replayer.frames()) + ", end state " + replayer.endHash();
+    return "replay of " + path + " diverges: " + replayer.divergence();
+}
+
+int replayRecording(const std::string& path, const std::string& contentDir) {
+    std::string error;
+    RunOptions options;
+    options.contentDir = contentDir;
+    if (!optionsOfRecording(path, options, error)) {
+        std::cerr << "longshot-headless: " << error << "\n";
         return 2;
     }
     Session session(options);
-    World& w = session.world();
-    // The preferences the recorded run started with, in a store of the replay's own.
-    for (auto& p : h.value("prefs", json::array())) {
-        if (p.value("type", "") == "int") w.system<Preferences>().setInt(p.at("key").get<std::string>(), p.at("value").get<int>());
-        else w.system<Preferences>().setFloat(p.at("key").get<std::string>(), p.at("value").get<float>());
+    Replayer* replayer = session.startReplay(path, error);
+    if (!replayer) {
+        std::cerr << "longshot-headless: " << error << "\n";
+        return 2;
     }
-    Replayer& replayer = w.system<Replayer>();
-    replayer.open(path, error);
-    replayer.begin(w, [&session](const std::string& line) { return session.handle(line); });
-    bool same = replayer.playAll();
-    if (same) {
-        std::cout << "replay of " << path << ": the same state to frame " << w.clock().frameCount << ", end state " << replayer.endHash() << "\n";
-        return 0;
-    }
-    std::cout << "replay of " << path << " diverges: " << replayer.divergence() << "\n";
-    return 1;
+    bool same = replayer->playAll();
+    std::cout << replayVerdict(path, *replayer) << "\n";
+    return same ? 0 : 1;
 }
 
 std::string Session::handle(const std::string& line) {

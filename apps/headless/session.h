@@ -14,6 +14,7 @@
 
 namespace engine {
 class Recorder;
+class Replayer;
 class World;
 namespace content {
 class Content;
@@ -36,6 +37,10 @@ public:
     // events too (a window's touches). False with `error` when the file cannot be written.
     bool startRecording(const std::string& path, bool withInput, std::string& error);
     engine::Recorder* recorder() { return recorder_; }
+    // Readies a replay of a recording into this session's world (built with
+    // optionsOfRecording): its stored preferences, its lines to this session.
+    // Null with `error` when the file is not a recording.
+    engine::Replayer* startReplay(const std::string& path, std::string& error);
 
 private:
     using json = engine::content::json;
@@ -75,6 +80,10 @@ private:
     engine::Recorder* recorder_ = nullptr;
 };
 
+// The options a recording's run started from (the content folder stays as given).
+bool optionsOfRecording(const std::string& path, RunOptions& options, std::string& error);
+// "replay of FILE: the same state to frame N, end state H" or "replay of FILE diverges: ...".
+std::string replayVerdict(const std::string& path, engine::Replayer& replayer);
 // Plays a recording made by `run --record`, `demo --record` or the window in a
 // session built as the recording's header says; prints the verdict and
 // returns the exit code (0: the same end state, bit for bit).

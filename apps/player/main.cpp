@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/headless/session.h"
 #include "apps/version.h"
 #include "engine/prefs/preferences.h"
 #include "player.h"
@@ -19,7 +20,11 @@ namespace {
 const char* kUsage =
     "usage: longshot [--version] [--fullscreen] [--window WxH] [--scene NAME] [--script FILE] [--bench-frames N]\n"
     "                [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--ads manual|threaded]\n"
-    "                [--safe-area LEFT,TOP,RIGHT,BOTTOM]  (pixels the interface keeps clear of)\n";
+    "                [--safe-area LEFT,TOP,RIGHT,BOTTOM]  (pixels the interface keeps clear of)\n"
+    "                [--record FILE] [--replay FILE]\n"
+    "--record FILE writes the run's touches, frame times, seed and stored preferences, with the state\n"
+    "  after every frame; --replay FILE plays a recording in the window (longshot-headless run --replay\n"
+    "  without one) and says at which frame it leaves it.\n";
 
 int usage(const std::string& problem) {
     std::cerr << "longshot: " << problem << "\n" << kUsage;
@@ -83,6 +88,20 @@ int main(int argc, char** argv) {
         }
     }
     if (std::string e = parseRunOptions(runArgs, options.run); !e.empty()) return usage(e);
+    if (!options.run.replay.empty()) {
+        // The run starts as the recorded one did, in a window of its screen's size.
+        std::string error;
+        if (!optionsOfRecording(options.run.replay, options.run, error)) {
+            std::cerr << "longshot: " << error << "\n";
+            return 2;
+        }
+        options.window.width = options.run.screenWidth;
+        options.window.height = options.run.screenHeight;
+        options.prefsGiven = options.adsGiven = true;
+    }
+    // A recorded run gets no ads unless asked: the simulated network's own
+    // timing would make the replay leave it.
+    if (!options.run.record.empty() && !options.adsGiven) options.adsGiven = true;
     bool interactive = options.script.empty() && options.benchFrames == 0;
     // Progress is kept for people playing; scripted and measured runs start clean.
     if (interactive && !options.prefsGiven) options.run.prefs = engine::Preferences::defaultLocation();
@@ -98,6 +117,7 @@ int main(int argc, char** argv) {
     try {
         Player player(std::move(window), options);
         if (options.benchFrames > 0) return player.bench();
+        if (!options.run.replay.empty()) return player.replay();
         if (!options.script.empty()) return player.runScript();
         return player.play();
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/render/screen.h"
+#include "engine/replay/recording.h"
 #include "engine/scene/world.h"
 #include "engine/services/browser.h"
 #include "engine/services/haptics.h"
@@ -53,6 +54,10 @@ Player::Player(std::unique_ptr<Window> window, PlayerOptions options)
         if (auto rumble = Rumble::open()) world.system<engine::Haptics>().setDevice(std::move(rumble));
         world.system<engine::Browser>().setOpener(std::make_unique<engine::SystemBrowserOpener>());
     }
+    // Played by hand, the touches are recorded as they come; scripted, the lines carry them.
+    std::string error;
+    if (!options_.run.record.empty() && !session_->startRecording(options_.run.record, options_.script.empty(), error))
+        throw std::runtime_error(error);
 }
 
 Player::~Player() = default;
@@ -84,7 +89,7 @@ bool Player::pumpEvents(bool feedGame) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) && !replaying_) {
             input_->releaseAll();
             session_->world().system<engine::Input>().requestPause();
         }
@@ -104,7 +109,7 @@ bool Player::pumpEvents(bool feedGame) {
                 break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK:
-                session_->world().system<engine::Input>().requestPause();
+                if (!replaying_) session_->world().system<engine::Input>().requestPause();
                 break;
             default:
                 break;
@@ -164,7 +169,9 @@ int Player::play() {
         double dt = std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
         syncScreenSize();
-        world.step(float(std::min(dt, 0.25)));
+        float frameTime = float(std::min(dt, 0.25));
+        if (auto* recorder = session_->recorder()) recorder->step(frameTime);
+        world.step(frameTime);
         audio_->update(world.system<engine::AudioSystem>().voices(), world.clock().unscaledTime);
         paintFrame();
         window_->swap();
@@ -172,6 +179,29 @@ int Player::play() {
         frameTimes_.add(millisecondsSince(frameStart));
     }
     return 0;
+}
+
+int Player::replay() {
+    std::string error;
+    engine::Replayer* replayer = session_->startReplay(options_.run.replay, error);
+    if (!replayer) {
+        std::cerr << "longshot: " << error << "\n";
+        return 2;
+    }
+    engine::World& world = session_->world();
+    FramePacer pacer(window_->refreshRate());
+    replaying_ = true;
+    // One recorded frame per painted frame; the window's own events only keep it open.
+    for (bool playing = true; playing;) {
+        if (!pumpEvents(false)) break;
+        playing = replayer->playFrame();
+        audio_->update(world.system<engine::AudioSystem>().voices(), world.clock().unscaledTime);
+        paintFrame();
+        window_->swap();
+        pacer.afterSwap();
+    }
+    std::cout << replayVerdict(options_.run.replay, *replayer) << "\n";
+    return replayer->reachedEnd() && !replayer->diverged() ? 0 : 1;
 }
 
 std::string Player::screenshotOp(const std::string& line, bool& handled) {

@@ -36,6 +36,8 @@ public:
     // Each returns the process's exit code.
     int play();
     int runScript();
+    // Plays options.run.replay in the window.
+    int replay();
     int bench();
 
 private:
@@ -58,6 +60,7 @@ private:
     ImGuiGuiBackend* gui_ = nullptr;  // owned by the world's GuiSystem; null in scripted runs
     AdOverlay ads_;
     bool adShowing_ = false;
+    bool replaying_ = false;  // what reaches the game comes from a recording alone
     PaintToggles toggles_;
     bool frameOverlay_ = false;
     FrameTimes frameTimes_{240};

@@ -20,7 +20,7 @@ float Input::getAxis(std::string_view name) const {
 }
 
 namespace {
-constexpr const char* kKindNames[] = {"touchDown", "touchMove", "touchUp", "mouseDown", "mouseMove", "mouseUp"};
+constexpr const char* kKindNames[] = {"touchDown", "touchMove", "touchUp", "mouseDown", "mouseMove", "mouseUp", "pause"};
 }
 
 const char* InputEvent::kindName(Kind kind) { return kKindNames[int(kind)]; }
@@ -35,7 +35,8 @@ bool InputEvent::kindNamed(std::string_view name, Kind& out) {
 }
 
 void Input::queue(const Event& e) {
-    queue_.push_back(e);
+    if (e.kind == EventKind::Pause) pauseQueued_ = true;
+    else queue_.push_back(e);
     if (observer_) observer_(e);
 }
 

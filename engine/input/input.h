@@ -24,7 +24,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended };
 
 // One event as the feed queues it (a mouse press shown as a touch is two).
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseMove, MouseUp };
+    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseMove, MouseUp, Pause };
     Kind kind = Kind::TouchDown;
     int fingerId = 0;
     Vec2 position;
@@ -86,7 +86,7 @@ public:
     // so a mouse drag swipes. The player turns it on; off by default.
     static constexpr int kMouseFinger = -1;
     void setMouseAsTouch(bool on) { mouseAsTouch_ = on; }
-    void requestPause() { pauseQueued_ = true; }
+    void requestPause() { queue({InputEvent::Kind::Pause, 0, {}}); }
     // Drops all state and queued events (scene reloads keep input; tests use this).
     void reset();
 
