@@ -173,7 +173,9 @@ def body_fall(seed=700):
     cloth = bandpass(noise(0.35, seed), 2500, 2.5) * decay(0.35, 0.09, attack=0.05) * 0.35
     thud = mix(stereo(sine_sweep(0.3, 110, 45) * decay(0.3, 0.07) * 1.0),
                widen(lowpass(noise(0.3, seed + 1), 400) * decay(0.3, 0.05) * 1.6))
-    clatter = impact_metal(seed + 2) * 0.25
+    # The rifle landing: a knock of wood and a short, damped rattle of steel.
+    rattle = partials(0.3, [900, 2300, 3700], [0.4, 0.25, 0.15], [0.03, 0.02, 0.012], seed + 2)
+    clatter = mix(impact_wood(seed + 3) * 0.5, widen(rattle * 0.5, 0.0004))
     out = np.zeros((seconds(1.2), 2))
     out[:len(cloth)] += stereo(cloth)
     at = seconds(0.12)
