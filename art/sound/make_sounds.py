@@ -6,6 +6,9 @@ beside each file the AudioClip that names it. Same bytes every run.
     python3 art/sound/make_sounds.py            # all of them
     python3 art/sound/make_sounds.py Sniper     # only names containing "Sniper"
 
+Then art/sound/check.py checks every file: stereo, 44.1 or 48 kHz, peak at
+or below -1 dBFS once decoded.
+
 Sections: effects · music · ambience · writing
 """
 import os
@@ -100,3 +103,5 @@ def main(only):
 
 if __name__ == "__main__":
     main(sys.argv[1] if len(sys.argv) > 1 else "")
+    import check  # noqa: E402  every file, as the player will hear it
+    check.main()
