@@ -210,7 +210,8 @@ TEST(LevelsContent, TheDemoBotWinsTwoSeedsOfThreeOnEveryLevelWithAShortFinalFlig
 }
 
 // Each level has its own vantage point, with a base under it, and a deeper
-// scope than the one before; its enemies come as many or more, with as many
+// scope than the one before; its marksmen (guns 6 and 7) face the player from
+// their posts; its enemies come as many or more, with as many
 // rocket troopers or more, and their fire together deals more damage per
 // second than on the level before.
 TEST(LevelsContent, EachLevelHasItsOwnVantageAndIsHarderThanTheOneBefore) {
@@ -237,6 +238,18 @@ TEST(LevelsContent, EachLevelHasItsOwnVantageAndIsHarderThanTheOneBefore) {
             const auto& gun = *e->Enemy_Gun[size_t(e->Gun_Id)]->getComponent<Gun_Data>();
             levelRockets += e->Gun_Id == 0;
             levelThreat += float(e->Gun_Id == 0 ? gun.RPG_Gun_Damage : gun.Gun_Damage) / e->Gun_Wait_time;
+        }
+        // Guns 6 and 7 level out to heading 0 at their post instead of turning
+        // to the player: heading 0 must be where the player is.
+        for (Terrorist_Move* e : enemies)
+            if (e->Gun_Id == 6 || e->Gun_Id == 7) e->Is_Alert = true;
+        for (int frame = 0; frame < 100; ++frame) s.world.step(0.02f);
+        for (Terrorist_Move* e : enemies) {
+            if (e->Gun_Id != 6 && e->Gun_Id != 7) continue;
+            engine::Vec3 aim = e->Enemy_Gun[size_t(e->Gun_Id)]->transform().forward();
+            engine::Vec3 toPlayer = gm.Player->position() - e->transform().position();
+            aim.y = toPlayer.y = 0;
+            EXPECT_GT(dot(aim.normalized(), toPlayer.normalized()), 0.8f) << e->gameObject().name() << " fires away";
         }
         EXPECT_GE(int(enemies.size()), count);
         EXPECT_GE(levelRockets, rockets);
