@@ -298,6 +298,22 @@ def small(kind):
     return build
 
 
+def sniper_post(m):
+    """The player's post: a 6 x 6 m tower, 10 m tall (the scene's player
+    base box), concrete with a plank deck and a sandbag parapet round the top
+    that stays below the eye (1.6 m above the deck)."""
+    wall = SMALL['cloth']
+    kit.bevel_box(m, (0, 0, 4.6), (6.0, 6.0, 9.2), 0.12, {'side': SMALL['trim'], '+z': SMALL['wood'], 'bevel': SMALL['trim']}, skip_bottom=True)
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            kit.bevel_box(m, (sx * 2.85, sy * 2.85, 4.8), (0.5, 0.5, 9.6), 0.06, SMALL['wood'], skip_bottom=True)
+    kit.box(m, (0, 0, 9.5), (6.2, 6.2, 0.6), SMALL['wood'], skip_bottom=False)
+    for k, (x, y, rot) in enumerate(((0, -2.85, 0), (0, 2.85, 0), (-2.85, 0, 90), (2.85, 0, 90))):
+        part = kit.MeshBuilder()
+        kit.sandbags(part, SMALL, k, 5.2, 2)
+        m.extend(part, lambda p, x=x, y=y, rot=rot: kit.add(kit.rot_z(p, rot), (x, y, 9.8)))
+
+
 # ---------------------------------------------------------------- main
 
 PAINT = {  # per theme: (car paint, pickup paint); no saturated red, blue or purple
@@ -323,6 +339,7 @@ def main():
     pic = small_picture(5)
     for kind in ("Crate", "Barrel", "Sandbags", "Fence", "Watchtower"):
         export(kind, "props", small(kind), pic)
+    export("Sniper Post", "props", sniper_post, pic)
     for theme, paints in PAINT.items():
         if paints is None:
             export("Cart", theme, cart, vehicle_picture(C("8a6440"), 11))

@@ -263,7 +263,7 @@ def dressing(m, lv, th, t, seed, road):
     # clutter against the buildings' walls, where the streets stay clear
     for k, (_, p, s) in enumerate(lv['buildings']):
         for side in range(4):
-            if not rng.chance(0.3):
+            if not rng.chance(0.42):
                 continue
             piece = rng.choice(small)
             along = rng.uniform(-0.35, 0.35)
@@ -493,6 +493,12 @@ def build_level(lv, pictures):
         b = kit.building(style, w, d, h, seed + k * 13, front='+y')
         bx, by, bz = kit.engine_to_blender((p[0], p[1] - s[1] / 2, p[2]))
         city.extend(b, lambda q, o=(bx, by, bz): kit.add(q, o))
+        if name in ('city', 'harbour'):
+            # a pavement round the block with a low kerb (enemies' feet sink 5 cm at most)
+            outline = [(-w / 2, -d / 2), (w / 2, -d / 2), (w / 2, d / 2), (-w / 2, d / 2)]
+            walk = kit.MeshBuilder()
+            kit.ring(walk, outline, [(1.8, 0.0), (1.8, 0.05), (0.0, 0.05)], t['roof'], cell=3.0)
+            city.extend(walk, lambda q, o=(bx, by, bz): kit.add(q, o))
     filler_buildings(city, lv, style, th, seed)
     ground, _ = terrain(name, seed, th.get('patch', (1.0, 1.0, 1.0)))
     road_mesh, rx, rz = roads(lv, name, seed)

@@ -75,8 +75,33 @@ def render(sc, path):
 
 # ---------------------------------------------------------------- views
 
+def place_model(path, engine_pos, yaw_deg, clip=None, frame=6):
+    """Import a model and stand it at an engine position, turned by yaw
+    (0: facing the engine's +Z, away from the player)."""
+    sc = bpy.context.scene
+    before = set(sc.objects)
+    bpy.ops.import_scene.gltf(filepath=path)
+    for o in set(sc.objects) - before:
+        if o.parent is None:
+            o.location = Vector(kit.engine_to_blender(engine_pos))
+            o.rotation_mode = 'XYZ'
+            o.rotation_euler = (0, 0, math.radians(-yaw_deg))
+        if clip and o.type == 'ARMATURE' and o.animation_data is not None:
+            acts = [a for a in bpy.data.actions if a.name.startswith(clip)]
+            if acts:
+                o.animation_data.action = acts[0]
+    sc.frame_set(frame)
+
+
 def level_view(name, scope=False):
     sc, cam = scene([os.path.join(MODELS, "levels", name + ".glb")])
+    if scope:
+        # the three enemy kinds where the scope looks: they must stand out
+        chars = os.path.join(os.path.dirname(MODELS), "characters")
+        for k, (kind, clip) in enumerate((("Rifleman", "Idle"), ("Rocketeer", "Walk"), ("Gunner", "Sit_Idle"))):
+            path = os.path.join(chars, kind + ".glb")
+            if os.path.exists(path):
+                place_model(path, (0.5 + 2.5 * k, 0.0, 58.0 + k), 180 + 20 * (k - 1), clip)
     eye = Vector(kit.engine_to_blender((0, 13.6, -40)))
     target = Vector(kit.engine_to_blender((3, 1.0, 60) if scope else (0, 2, 55)))
     cam.location = eye

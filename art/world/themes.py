@@ -215,7 +215,7 @@ THEMES = {
         door=C("3d5a3a"), base=C("8d8a82"), awning=(C("2f7d4f"), C("e8e2d0")), metal=C("7c8186"),
         foliage=C("4f8a36"), bark=C("6a5038"), rock=C("9a9890"), wood=C("7a5a3a"),
         roof=lambda s: tx.concrete(T, T, C("8f8d88"), s, panels=1),
-        ground=lambda s: tx.concrete(512, 512, C("a9a69c"), s, panels=4),
+        ground=lambda s: tx.stone_blocks(512, 512, 8, 4, C("aaa69a"), s),
         road=lambda s: tx.asphalt(512, 512, C("55585c"), s),
         backdrop='skyline', backdrop_colour=(C("8fa0b2"), C("b7c4d2")),
         scatter=('tree', 'barrel', 'crate', 'sandbags', 'fence', 'lamp'), trees='tree',
