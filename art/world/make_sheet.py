@@ -112,7 +112,7 @@ def level_view(name, scope=False):
     return render(sc, os.path.join(core.docs_dir(), "_world_view.png"))
 
 
-def prop_view(files, spread=3.2):
+def prop_view(files, spread=3.2, look_z=1.0):
     sc, cam = scene([])
     for k, f in enumerate(files):
         before = set(sc.objects)
@@ -120,6 +120,8 @@ def prop_view(files, spread=3.2):
         for o in set(sc.objects) - before:
             if o.parent is None:
                 o.location.x += (k - (len(files) - 1) / 2) * spread
+                if "Balloon" in f:
+                    o.location.z += 3.9  # its origin is the envelope's centre
     bpy.ops.mesh.primitive_plane_add(size=60, location=(0, 0, 0))
     floor = bpy.context.object
     fm = bpy.data.materials.new("Floor")
@@ -127,7 +129,7 @@ def prop_view(files, spread=3.2):
     fm.node_tree.nodes["Principled BSDF"].inputs["Base Color"].default_value = (0.5, 0.55, 0.5, 1)
     floor.data.materials.append(fm)
     span = spread * len(files)
-    ctr = Vector((0, 0, 1.0))
+    ctr = Vector((0, 0, look_z))
     cam.location = ctr + Vector((0.35, -1.0, 0.42)).normalized() * span * 1.45
     cam.rotation_euler = (ctr - cam.location).to_track_quat('-Z', 'Y').to_euler()
     cam.data.lens = 50
@@ -191,7 +193,7 @@ def main():
     rows.append(np.concatenate([
         prop_view([p("desert", "Pickup.glb"), p("city", "Car.glb"), p("harbour", "Pickup.glb"), p("fantasy", "Cart.glb")]),
         prop_view([p("props", "TNT Box.glb"), p("props", "Crate.glb"), p("props", "Barrel.glb"), p("props", "Sandbags.glb")], 2.4),
-        prop_view([p("props", "Truck.glb"), p("props", "Watchtower.glb"), p("props", "Balloon.glb")], 7.5)], axis=1))
+        prop_view([p("props", "Truck.glb"), p("props", "Watchtower.glb"), p("props", "Balloon.glb")], 7.5, 3.2)], axis=1))
     fx, rest = pictures_strip()
     width = rows[0].shape[1]
 
