@@ -708,7 +708,7 @@ def tree(m, t, seed, height=6.0):
     trunk_h = height * 0.45
     cylinder(m, (0, 0, 0), 0.28, trunk_h, 5, t['bark'], radius_top=0.18, smooth=True, cap_top=False)
     r = height * 0.32
-    sphere(m, (0, 0, trunk_h + r * 0.7), (r * 1.1, r * 1.05, r * 0.9), 7, 4, t['foliage'], jitter=lumpy(seed, 0.16))
+    sphere(m, (0, 0, trunk_h + r * 0.7), (r * 1.1, r * 1.05, r * 0.9), 6, 4, t['foliage'], jitter=lumpy(seed, 0.16))
     a = rng.uniform(0, 6.283)
     off = (math.cos(a) * r * 0.7, math.sin(a) * r * 0.7, trunk_h + r * 0.35)
     sphere(m, off, (r * 0.6, r * 0.6, r * 0.5), 5, 3, t['foliage'], jitter=lumpy(seed + 1, 0.15))
@@ -720,24 +720,24 @@ def pine(m, t, seed, height=8.0):
     for k in range(tiers):
         z = height * (0.2 + 0.25 * k)
         r = height * (0.3 - 0.07 * k)
-        cylinder(m, (0, 0, z), r, height * 0.38, 7, t['foliage'], radius_top=0.0, cap_top=False, cap_bottom=True, smooth=False, rot=seed * 13 + k * 20)
+        cylinder(m, (0, 0, z), r, height * 0.38, 6, t['foliage'], radius_top=0.0, cap_top=False, cap_bottom=True, smooth=False, rot=seed * 13 + k * 20)
 
 
 def palm(m, t, seed, height=7.0):
     rng = Rng(seed)
     lean = rng.uniform(-0.5, 0.5), rng.uniform(-0.5, 0.5)
-    segs = 5
+    segs = 4
     prev = (0.0, 0.0, 0.0)
     for k in range(segs):
         f1 = (k + 1) / segs
         p1 = (lean[0] * f1 * f1 * height * 0.3, lean[1] * f1 * f1 * height * 0.3, height * f1)
         r0, r1 = 0.22 - 0.02 * k, 0.2 - 0.02 * k
         seg = MeshBuilder()
-        cylinder(seg, (0, 0, 0), r0, height / segs * 1.02, 6, t['bark'], radius_top=r1 * 1.15, cap_top=False, smooth=False)
+        cylinder(seg, (0, 0, 0), r0, height / segs * 1.02, 5, t['bark'], radius_top=r1 * 1.15, cap_top=False, smooth=True)
         m.extend(seg, lambda p, o=prev: add(p, (o[0], o[1], o[2])))
         prev = p1
     top = prev
-    fronds = 7
+    fronds = 6
     for k in range(fronds):
         a = 2 * math.pi * k / fronds + rng.uniform(-0.2, 0.2)
         L = height * 0.45

@@ -223,7 +223,7 @@ PIECES = {
     'palm': lambda m, t, s: kit.palm(m, t, s, 6.0 + (s % 4)),
     'bush': lambda m, t, s: kit.bush(m, t, s, 1.2 + (s % 3) * 0.3),
     'rock': lambda m, t, s: kit.rock(m, t, s, 0.8 + (s % 4) * 0.5),
-    'sandbags': lambda m, t, s: kit.sandbags(m, t, s, 2.4 + (s % 3) * 0.6),
+    'sandbags': lambda m, t, s: kit.sandbags(m, t, s, 2.4 + (s % 3) * 0.6, rows=2),
     'fence': lambda m, t, s: kit.fence(m, t, s, 6.0),
     'barrel': lambda m, t, s: kit.barrel(m, t, s),
     'crate': lambda m, t, s: kit.crate(m, t, s, 0.9 + (s % 2) * 0.3),
@@ -283,7 +283,7 @@ def dressing(m, lv, th, t, seed, road):
     greens = [p for p in mix if p in ('tree', 'pine', 'palm', 'bush', 'rock')]
     placed = 0
     tries = 0
-    while placed < {'jungle': 48, 'fantasy': 36}.get(th['name'], 28) and tries < 1500:
+    while placed < {'jungle': 42, 'fantasy': 34}.get(th['name'], 28) and tries < 1500:
         tries += 1
         x = rng.uniform(-130, 130)
         z = rng.uniform(-20, 240)
@@ -297,13 +297,16 @@ def dressing(m, lv, th, t, seed, road):
         y = height_at(x, z, th['name'], seed) - 0.05
         place(m, piece, t, seed * 3 + tries, x, z, y, rng.uniform(0, 360))
         placed += 1
-    # the near ground below the player's post, short of where enemies walk:
-    # a broken line of cover and some greenery to look over
+    # the near ground beside the player's post, short of where enemies walk:
+    # a broken line of cover and some greenery to look over. The posts stand
+    # within 6 m of x = 0 between z = -58 and -20, so the line keeps clear.
     near = [p for p in mix if p in ('sandbags', 'crate', 'barrel')] or ['crate']
     for k in range(9):
         x = -52 + k * 13 + rng.uniform(-3, 3)
         z = rng.uniform(-28, -18)
         piece = near[k % len(near)] if k % 3 or abs(x) < 30 else rng.choice(greens)  # nothing tall in the line of sight
+        if abs(x) < 12:
+            continue
         if clear_of(x, z, 1.0, fps, lv['props']):
             place(m, piece, t, seed + 200 + k, x, z, 0.0, rng.uniform(-20, 20))
     # a line of fence or sandbags along the far edge of the streets
