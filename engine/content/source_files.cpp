@@ -1,5 +1,6 @@
 #include "engine/content/source_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -16,12 +17,6 @@ size_t skipSpace(const std::string& t, size_t i) {
     return i;
 }
 
-int lineAt(const std::string& text, size_t offset) {
-    int line, column;
-    lineAndColumn(text, offset, line, column);
-    return line;
-}
-
 [[noreturn]] void fail(const SourceFile& f, const std::string& pointer, int line, const std::string& message) {
     Problem p;
     p.file = f.name;
@@ -33,13 +28,23 @@ int lineAt(const std::string& text, size_t offset) {
 
 }  // namespace
 
+int SourceFile::lineAt(size_t offset) const {
+    if (lineStarts_.empty()) {
+        lineStarts_.push_back(0);
+        for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) lineStarts_.push_back(i + 1);
+    }
+    // Offsets past the end count as the last line, as lineAndColumn counts them.
+    auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), std::min(offset, text.size()));
+    return int(after - lineStarts_.begin());
+}
+
 int SourceFile::lineOfKey(const std::string& key, size_t from, size_t* at) const {
     std::string quoted = json(key).dump();
     for (size_t i = text.find(quoted, from); i != std::string::npos; i = text.find(quoted, i + 1)) {
         size_t j = skipSpace(text, i + quoted.size());
         if (j < text.size() && text[j] == ':') {
             if (at) *at = i;
-            return lineAt(text, i);
+            return lineAt(i);
         }
     }
     return 0;
@@ -67,7 +72,7 @@ int SourceFile::lineOfElement(const std::string& key, size_t index) const {
             ++element;
             continue;
         }
-        if (depth == 0 && element == index) return lineAt(text, i);
+        if (depth == 0 && element == index) return lineAt(i);
         if (c == '"') inString = true;
         else if (c == '[' || c == '{') ++depth;
         else if (c == ']' || c == '}') --depth;
@@ -84,7 +89,7 @@ int SourceFile::lineOf(const std::string& key, const std::string& value, size_t 
         j = skipSpace(text, j + 1);
         if (text.compare(j, quotedValue.size(), quotedValue) == 0) {
             if (at) *at = i;
-            return lineAt(text, i);
+            return lineAt(i);
         }
     }
     return 0;

@@ -22,6 +22,12 @@ struct SourceFile {
     int lineOfKey(const std::string& key, size_t from, size_t* at = nullptr) const;
     // The 1-based line where element `index` of the array under the first `"key":` begins, or 0.
     int lineOfElement(const std::string& key, size_t index) const;
+    // The 1-based line of a byte offset: a binary search in a table of line
+    // starts, made on first use, so a file of many objects loads in linear time.
+    int lineAt(size_t offset) const;
+
+private:
+    mutable std::vector<size_t> lineStarts_;
 };
 
 // Reads and parses one file; a missing file or malformed JSON throws LoadError

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/physics/bullet_link.h"
 #include "engine/physics/collider.h"
@@ -558,18 +557,19 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.world.stepSimulation(dt, 0, dt);
     m.writeBack();
 
-    auto began = m.contacts.update(m.dispatcher);
-    for (auto& pair : began) {
+    // Handed to the scene, which delivers them once every system has stepped.
+    for (auto& pair : m.contacts.update(m.dispatcher)) {
         auto& a = static_cast<Collider&>(*pair.a);
         auto& b = static_cast<Collider&>(*pair.b);
         std::vector<ContactPoint> flipped = pair.contacts;
         for (auto& p : flipped) p.normal = -p.normal;
-        deliver(a, b, pair.contacts);
-        deliver(b, a, std::move(flipped));
+        queueCollision(a, b, pair.contacts);
+        queueCollision(b, a, std::move(flipped));
     }
 }
 
-void PhysicsWorld::deliver(Collider& self, Collider& other, std::vector<ContactPoint> contacts) {
+// `self`'s object hears of it first, then the object of its body when that is another.
+void PhysicsWorld::queueCollision(Collider& self, Collider& other, std::vector<ContactPoint> contacts) {
     Rigidbody* otherBody = other.attachedRigidbody();
     Rigidbody* selfBody = self.attachedRigidbody();
     Collision collision;
@@ -579,16 +579,13 @@ void PhysicsWorld::deliver(Collider& self, Collider& other, std::vector<ContactP
     // How fast the other side came at this one.
     collision.relativeVelocity = (otherBody ? otherBody->stepStartVelocity_ : Vec3::zero()) -
                                  (selfBody ? selfBody->stepStartVelocity_ : Vec3::zero());
-
-    auto tell = [&](GameObject& receiver) {
-        if (receiver.isDestroyed() || !receiver.activeInTree()) return;
-        auto components = receiver.components();
-        for (auto& c : components)
-            if (c->enabled() && c->gameObject().activeInTree())
-                c->guarded("onCollision", [&] { c->onCollision(collision); });
-    };
-    tell(self.gameObject());
-    if (selfBody && &selfBody->gameObject() != &self.gameObject()) tell(selfBody->gameObject());
+    Scene& scene = world_.scene();
+    if (selfBody && &selfBody->gameObject() != &self.gameObject()) {
+        scene.queueCollision(self.gameObject(), collision);
+        scene.queueCollision(selfBody->gameObject(), std::move(collision));
+    } else {
+        scene.queueCollision(self.gameObject(), std::move(collision));
+    }
 }
 
 // --- queries ---------------------------------------------------------------
@@ -663,19 +660,12 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, in
     SphereOverlap overlap(layerMask, &probe);
     impl_->world.contactTest(&probe, overlap);
 
-    std::vector<Collider*>& found = overlap.found;
-    std::unordered_map<const GameObject*, size_t> sceneOrder;
-    const auto& objects = world_.scene().objects();
-    for (size_t i = 0; i < objects.size(); ++i) sceneOrder.emplace(objects[i].get(), i);
-    auto rank = [&](Collider* c) {
-        const auto& list = c->gameObject().components();
-        size_t slot = size_t(std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }) - list.begin());
-        auto it = sceneOrder.find(&c->gameObject());
-        return std::pair{it == sceneOrder.end() ? objects.size() : it->second, slot};
-    };
-    std::sort(found.begin(), found.end(), [&](Collider* a, Collider* b) { return rank(a) < rank(b); });
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return std::move(found);
+    std::vector<Component*> found(overlap.found.begin(), overlap.found.end());
+    world_.scene().sortInSceneOrder(found);
+    std::vector<Collider*> out;
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(static_cast<Collider*>(c));
+    return out;
 }
 
 GameObject& RayHit::gameObject() const { return collider->gameObject(); }

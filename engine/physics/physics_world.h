@@ -1,7 +1,8 @@
 #pragma once
 // The physics engine system (on Bullet): steps once per fixed step, writes
-// moving bodies back to their transforms, delivers collision enter to both
-// sides after the step, and answers ray casts and sphere overlaps. Transforms
+// moving bodies back to their transforms, hands the collisions that began to
+// the scene (which delivers them to both sides after the step), and answers
+// ray casts and sphere overlaps. Transforms
 // moved by code are pushed into the world before every query and step.
 //
 //   auto& physics = world().system<engine::PhysicsWorld>();
@@ -78,7 +79,7 @@ private:
     // Skips the sync when nothing moved or changed since the last one.
     void syncForQuery();
     float rayLength(Vec3 origin, float maxDistance) const;
-    void deliver(Collider& self, Collider& other, std::vector<ContactPoint> contacts);
+    void queueCollision(Collider& self, Collider& other, std::vector<ContactPoint> contacts);
 
     World& world_;
     std::unique_ptr<Impl> impl_;

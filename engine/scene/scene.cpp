@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "engine/log/log.h"
 #include "engine/scene/component.h"
@@ -362,6 +363,37 @@ void Scene::runLateUpdate() {
 void Scene::runFixedUpdate() {
     eachStarted([](Component& c) { c.guarded("onPhysicsTick", [&] { c.onPhysicsTick(); }); });
 }
+void Scene::queueCollision(GameObject& receiver, Collision collision) {
+    collisions_.push_back({receiver.shared_from_this(), std::move(collision)});
+}
+
+void Scene::deliverCollisions() {
+    // A callback may cause more collisions to be queued (none during delivery
+    // today, but the queue is taken first so they would wait for the next step).
+    auto batch = std::move(collisions_);
+    collisions_.clear();
+    for (auto& [receiver, collision] : batch) {
+        if (receiver->isDestroyed() || !receiver->activeInTree()) continue;
+        auto components = receiver->components();
+        for (auto& c : components)
+            if (c->enabled() && c->gameObject().activeInTree())
+                c->guarded("onCollision", [&] { c->onCollision(collision); });
+    }
+}
+
+void Scene::sortInSceneOrder(std::vector<Component*>& components) const {
+    std::unordered_map<const GameObject*, size_t> order;
+    for (size_t i = 0; i < objects_.size(); ++i) order.emplace(objects_[i].get(), i);
+    auto rank = [&](Component* c) {
+        const auto& list = c->gameObject().components();
+        auto at = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+        auto it = order.find(&c->gameObject());
+        return std::pair{it == order.end() ? objects_.size() : it->second, size_t(at - list.begin())};
+    };
+    std::sort(components.begin(), components.end(), [&](Component* a, Component* b) { return rank(a) < rank(b); });
+    components.erase(std::unique(components.begin(), components.end()), components.end());
+}
+
 void Scene::runGui() {
     eachStarted([](Component& c) { c.guarded("onGui", [&] { c.onGui(); }); });
 }

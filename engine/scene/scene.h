@@ -9,6 +9,7 @@
 
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
+#include "engine/scene/collision.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
 
@@ -93,6 +94,16 @@ public:
     // Calls fn for every enabled, started component on an active object, in scene order.
     void forEachActive(const std::function<void(Component&)>& fn);
 
+    // Collision enter: physics queues what began during its step, and the
+    // world delivers the queue after the step (World::runFixedSteps), in the
+    // order it was queued. Each receiver's enabled components get onCollision
+    // if it is still live and active when its turn comes.
+    void queueCollision(GameObject& receiver, Collision collision);
+    void deliverCollisions();
+    // Sorts components into scene order (their objects' order, then their
+    // place on the object; objects outside the scene last) and drops repeats.
+    void sortInSceneOrder(std::vector<Component*>& components) const;
+
     // Hooks used by GameObject and Component.
     void objectActivationChanged(GameObject& o, bool wasActiveInHierarchy);
     void componentAttached(GameObject& o, Component& c);
@@ -120,6 +131,11 @@ private:
     std::vector<std::weak_ptr<Component>> startQueue_;
     std::vector<std::weak_ptr<GameObject>> pendingDestroy_;
     std::vector<std::weak_ptr<Component>> pendingComponentDestroy_;
+    struct PendingCollision {
+        std::shared_ptr<GameObject> receiver;  // kept alive until its turn
+        Collision collision;
+    };
+    std::vector<PendingCollision> collisions_;
     uint64_t lastId_ = 0;
     // Bumped whenever some object's active-in-hierarchy changes, so a pass
     // re-checks an object only after a callback may have changed it.

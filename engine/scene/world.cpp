@@ -41,6 +41,7 @@ void World::runFixedSteps() {
         clock_.fixedTime = float(clock_.fixedTimeSum);
         scene_->runFixedUpdate();
         for (size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->fixedStep(*this, clock_.fixedDeltaTime);
+        scene_->deliverCollisions();
     }
     clock_.inFixedStep = false;
     clock_.deltaTime = frameDelta;
