@@ -10,6 +10,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/slider.h"
 #include "game/core/ad_requests.h"
+#include "game/core/combat_events.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/terrorist_move.h"
 #include "game/sniper/camera_rotate.h"
@@ -99,9 +100,10 @@ void Healthmanager::Ragdoll_Off() { Ragdoll_init->setActive(false); }
 // The level is won from the moment the final shot is fired: shots and rockets
 // that land during the bullet's flight no longer count, so the mission cannot
 // fail on top of the win.
-void Healthmanager::hurtPlayer(float damage) {
+void Healthmanager::hurtPlayer(float damage, engine::Vec3 from) {
     const CameraRotate* sniper = GameManager::Instance->Cam_Script.get();
     if (sniper && sniper->Last_Enemy) return;  // set by the final shot
+    world().system<CombatEvents>().hurtFrom.push_back(from);
     PlayerHealth -= damage;
     damage_Player();
 }

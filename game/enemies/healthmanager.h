@@ -2,6 +2,7 @@
 // Health of the player (on the main camera) and of every enemy (beside its
 // Terrorist_Move): enemy damage and death into a ragdoll copy, player damage
 // and the timed mission-failed flow.
+#include "engine/math/vec.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -35,9 +36,9 @@ public:
     void onLevelStart() override;
     void onTick() override;
 
-    // Enemy fire lands on the player: lowers PlayerHealth and runs
+    // Enemy fire from `from` lands on the player: lowers PlayerHealth and runs
     // damage_Player, unless the final bullet is already on its way.
-    void hurtPlayer(float damage);
+    void hurtPlayer(float damage, engine::Vec3 from);
     // Called after the caller has lowered PlayerHealth.
     void damage_Player();
     void Mission_Failed_Canvas();

@@ -238,12 +238,12 @@ void Terrorist_Move::settlePreviousShot() {
     Healthmanager* hit = previous.getComponent<Healthmanager>();
     if (!hit || !previous.activeInTree()) return;
     if (gm.Is_Scope_On) {
-        hit->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Gun_Damage));
+        hit->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[size_t(Gun_Id)]).Gun_Damage), transform().position());
         if (keys::isOn(world(), keys::Vibration)) gm.Vibration();
         if (Gun_Id == 0) shakeCamera();
     } else if (Gun_Id == 0) {
         shakeCamera();
-        hit->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage));
+        hit->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage), transform().position());
     }
 }
 
@@ -293,7 +293,7 @@ void Terrorist_Move::trailArrived() {
     launchRocket();
     shakeCamera();
     // A rocket landing near the player hurts even with the scope closed.
-    gm.Healthmanager_Script->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage));
+    gm.Healthmanager_Script->hurtPlayer(float(componentOn<Gun_Data>(Enemy_Gun[0]).RPG_Gun_Damage), transform().position());
 }
 
 void Terrorist_Move::launchRocket() {

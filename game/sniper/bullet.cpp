@@ -14,6 +14,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
+#include "game/core/combat_events.h"
 #include "game/core/game_manager.h"
 #include "game/enemies/body_part.h"
 #include "game/enemies/get_ragdoll.h"
@@ -109,6 +110,7 @@ void Bullet::strike(const engine::Collision& collision, bool head) {
     required<Get_Ragdoll>(part, "Get_Ragdoll").Enemy_Ragdoll_On();
     if (head) gm.Enemy_Damage_Sound->play();
     Wait_Blood_Particle();
+    world().system<CombatEvents>().shots.push_back({head ? ShotLanded::Head : ShotLanded::Body, true});
     endFlight();
 }
 

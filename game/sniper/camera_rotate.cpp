@@ -16,6 +16,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/core/combat_events.h"
 #include "game/core/game_manager.h"
 #include "game/core/prefs_keys.h"
 #include "game/enemies/body_part.h"
@@ -164,6 +165,18 @@ void CameraRotate::fire() {
     }
     applyEnemyRules(hit);
     showSceneryImpact(hit);
+    reportShot(hit);
+}
+
+// For the combat HUD: where the shot landed, and whether that hit killed.
+void CameraRotate::reportShot(const engine::RayHit& hit) {
+    const std::string& tag = tagOf(hit);
+    CombatEvents::Shot shot;
+    if (tag == "Head" || tag == "Body") {
+        shot.where = tag == "Head" ? ShotLanded::Head : ShotLanded::Body;
+        shot.killed = healthOf(hit.collider->gameObject()).EnemyHealth <= 0;
+    }
+    world().system<CombatEvents>().shots.push_back(shot);
 }
 
 void CameraRotate::applyEnemyRules(const engine::RayHit& hit) {

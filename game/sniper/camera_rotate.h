@@ -147,6 +147,7 @@ private:
     void finalShot(Healthmanager& health, const engine::RayHit& hit, bool head);
     void playEnemyHitSound();
     void showSceneryImpact(const engine::RayHit& hit);
+    void reportShot(const engine::RayHit& hit);
     // The endless swing of the spin bar.
     void startSwing();
 };

@@ -129,11 +129,20 @@ TEST(LevelsPlay, EnemyFireWearsThePlayerDownUntilTheMissionFails) {
     shoot(r, "Rifleman 1/Body");
     openScope(r);  // rifle fire hurts only a player looking through the scope
     std::vector<double> health = {r.get(player).get<double>()};
+    const std::string vignette = "@Play_UI/Play_Area_Canvas/Hurt_Vignette/GameObject.active";
+    const std::string marker = "@Play_UI/Play_Area_Canvas/Hurt_Direction/Hurt_Marker/GameObject.active";
     for (int tick = 0; tick < 1200 && health.back() > 0; ++tick) {  // at most 300 s
         r.advance(0.25);
         double now = r.get(player).get<double>();
         ASSERT_LE(now, health.back()) << "health only falls";
-        if (now < health.back()) health.push_back(now);
+        if (now < health.back()) {
+            health.push_back(now);
+            // Each hurt shows the vignette and where the shot came from.
+            if (now > 0) {
+                EXPECT_EQ(r.get(vignette), true);
+                EXPECT_EQ(r.get(marker), true);
+            }
+        }
     }
     ASSERT_LE(health.back(), 0) << "the enemies never brought the player down";
     EXPECT_GT(health.size(), 3u) << "several hits wore the player down";
@@ -153,6 +162,12 @@ TEST(LevelsPlay, HeadShotsOnEveryEnemyCountDownToTheFinalShot) {
     EXPECT_EQ(r.get("GameManager.Terrorist_Count[0].text"), "0/2");
 
     ASSERT_EQ(shoot(r, "Rifleman 1/Head")["tag"], "Head");
+    // The HUD marks the head hit, calls it out and confirms the kill.
+    const std::string hud = "@Play_UI/Play_Area_Canvas/";
+    EXPECT_EQ(r.get(hud + "Head_Marker/GameObject.active"), true);
+    EXPECT_EQ(r.get(hud + "Hit_Marker/GameObject.active"), false);
+    EXPECT_EQ(r.get(hud + "Headshot/GameObject.active"), true);
+    EXPECT_EQ(r.get(hud + "Kill_Confirmed/GameObject.active"), true);
     EXPECT_EQ(r.get("GameManager.Total_Enemy"), 1);
     EXPECT_EQ(r.get("GameManager.Enemy_Total_Health"), 100.0);
     EXPECT_EQ(r.get("GameManager.Terrorist_Count[0].text"), "1/2");
