@@ -209,8 +209,8 @@ TEST(LevelsContent, TheDemoBotWinsTwoSeedsOfThreeOnEveryLevelWithAShortFinalFlig
     }
 }
 
-// Each level has its own vantage point, with a base under it, and a deeper
-// scope than the one before; its marksmen (guns 6 and 7) face the player from
+// Each level has its own vantage point, with a base under it and every enemy
+// within the swipe's limits, and a deeper scope than the one before; its marksmen (guns 6 and 7) face the player from
 // their posts; its enemies come as many or more, with as many
 // rocket troopers or more, and their fire together deals more damage per
 // second than on the level before.
@@ -239,6 +239,19 @@ TEST(LevelsContent, EachLevelHasItsOwnVantageAndIsHarderThanTheOneBefore) {
             levelRockets += e->Gun_Id == 0;
             levelThreat += float(e->Gun_Id == 0 ? gun.RPG_Gun_Damage : gun.Gun_Damage) / e->Gun_Wait_time;
         }
+        // Every point an enemy walks to or fires from is within the swipe's reach.
+        const Swipe_Cam& swipe = *gm.Swipe_Cam_;
+        for (Terrorist_Move* e : enemies)
+            for (auto* points : {&e->Path, &e->Alert_point})
+                for (auto& point : *points) {
+                    engine::Vec3 d = point->transform().position() + engine::Vec3{0, 1.6f, 0} - here;
+                    float bearing = std::atan2(d.x, d.z) * 57.29578f;
+                    float elevation = std::atan2(-d.y, std::hypot(d.x, d.z)) * 57.29578f;  // down is positive
+                    EXPECT_GE(bearing, swipe.Min_ClampY) << point->path();
+                    EXPECT_LE(bearing, swipe.Max_ClampY) << point->path();
+                    EXPECT_GE(elevation, swipe.Min_ClampX) << point->path();
+                    EXPECT_LE(elevation, swipe.Max_ClampX) << point->path();
+                }
         // Guns 6 and 7 level out to heading 0 at their post instead of turning
         // to the player: heading 0 must be where the player is.
         for (Terrorist_Move* e : enemies)
