@@ -214,7 +214,9 @@ def material(name, colour=(0.8, 0.8, 0.8), roughness=0.7, metallic=0.0, texture=
 def export_glb(path, objects, animations=False):
     """Writes objects (and their children) to a .glb with the project's fixed
     settings: Y up, textures embedded, no extras, cameras or lights; with
-    animations, every NLA track becomes one clip sampled at every frame."""
+    animations, every NLA track becomes one clip sampled at every frame, and
+    a channel that never changes (a joint's scale, most joints' translation)
+    is left out: the joint keeps its rest value."""
     bpy.ops.object.select_all(action="DESELECT")
     for obj in objects:
         obj.select_set(True)
@@ -241,7 +243,7 @@ def export_glb(path, objects, animations=False):
         export_force_sampling=True,
         export_nla_strips=True,
         export_def_bones=False,
-        export_optimize_animation_size=False,
+        export_optimize_animation_size=animations,
         export_reset_pose_bones=True,
         export_current_frame=False,
         export_skins=True,
