@@ -214,9 +214,9 @@ def material(name, colour=(0.8, 0.8, 0.8), roughness=0.7, metallic=0.0, texture=
 def export_glb(path, objects, animations=False):
     """Writes objects (and their children) to a .glb with the project's fixed
     settings: Y up, textures embedded, no extras, cameras or lights; with
-    animations, every NLA track becomes one clip sampled at every frame, and
-    a channel that never changes (a joint's scale, most joints' translation)
-    is left out: the joint keeps its rest value."""
+    animations, every NLA track becomes one clip sampled at every frame; runs
+    of equal keys are thinned (a channel that never changes keeps its first
+    and last key) and scale channels that stay 1 are left out."""
     bpy.ops.object.select_all(action="DESELECT")
     for obj in objects:
         obj.select_set(True)
