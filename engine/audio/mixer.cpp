@@ -61,6 +61,8 @@ Mixer::Samples Mixer::samplesOf(const AssetRef<AudioClip>& clip) {
 }
 
 void Mixer::update(const std::vector<Voice>& voices, float now) {
+    // Clips that are gone (content reloaded) let go of their samples.
+    std::erase_if(rendered_, [](const auto& entry) { return entry.second.clip.expired(); });
     std::vector<Samples> samples;
     samples.reserve(voices.size());
     for (const Voice& v : voices) samples.push_back(v.clip ? samplesOf(v.clip) : nullptr);

@@ -33,6 +33,8 @@ public:
     void mix(float* out, int frames);
     // Voices still sounding (a one-shot that ran out is dropped at the next update).
     size_t voiceCount();
+    // Clips whose samples are kept (each clip still in existence that was heard).
+    size_t renderedCount() const { return rendered_.size(); }
 
 private:
     using Samples = std::shared_ptr<const std::vector<float>>;  // interleaved stereo

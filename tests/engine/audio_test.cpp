@@ -474,3 +474,14 @@ TEST_F(AudioFixture, PitchSetsThePlaybackRateAndVariationPicksANewOneEachPlay) {
     EXPECT_GT(out.peak(0, 0, 200), 0.29f);
     EXPECT_EQ(out.peak(0, 225), 0.0f) << "the mixer steps through the clip at the voice's rate";
 }
+
+TEST(Mixer, SamplesOfClipsThatAreGoneAreLetGo) {
+    Mixer m;
+    auto kept = steady(0.3f, 0.01f);
+    auto dropped = steady(0.3f, 0.01f);
+    m.update({voiceOf(kept, 0), voiceOf(dropped, 1)}, 1);
+    EXPECT_EQ(m.renderedCount(), 2u);
+    dropped.reset();
+    m.update({}, 2);
+    EXPECT_EQ(m.renderedCount(), 1u) << "a reloaded scene's old clips do not stay decoded";
+}
