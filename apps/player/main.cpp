@@ -21,10 +21,11 @@ const char* kUsage =
     "usage: longshot [--version] [--fullscreen] [--window WxH] [--scene NAME] [--script FILE] [--bench-frames N]\n"
     "                [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--ads manual|threaded]\n"
     "                [--safe-area LEFT,TOP,RIGHT,BOTTOM]  (pixels the interface keeps clear of)\n"
-    "                [--record FILE] [--replay FILE]\n"
+    "                [--record FILE] [--replay FILE] [--quality low|high] [--msaa SAMPLES]\n"
     "--record FILE writes the run's touches, frame times, seed and stored preferences, with the state\n"
     "  after every frame; --replay FILE plays a recording in the window (longshot-headless run --replay\n"
-    "  without one) and says at which frame it leaves it.\n";
+    "  without one) and says at which frame it leaves it. --quality high (the default) draws the sun's\n"
+    "  shadows; --msaa SAMPLES multisamples the window.\n";
 
 int usage(const std::string& problem) {
     std::cerr << "longshot: " << problem << "\n" << kUsage;
@@ -66,6 +67,15 @@ int main(int argc, char** argv) {
             if (!v || std::sscanf(v, "%f,%f,%f,%f", &in.left, &in.top, &in.right, &in.bottom) != 4 || in.left < 0 ||
                 in.top < 0 || in.right < 0 || in.bottom < 0)
                 return usage(std::string("--safe-area needs four pixel counts LEFT,TOP,RIGHT,BOTTOM, got ") + (v ? v : "nothing"));
+        } else if (a == "--quality") {
+            const char* v = value();
+            if (!v || (std::string(v) != "low" && std::string(v) != "high"))
+                return usage(std::string("--quality needs low or high, got ") + (v ? v : "nothing"));
+            options.shadows = std::string(v) == "high";
+        } else if (a == "--msaa") {
+            const char* v = value();
+            if (!v || std::sscanf(v, "%d", &options.window.samples) != 1 || options.window.samples < 0 || options.window.samples > 16)
+                return usage(std::string("--msaa needs a sample count 0..16, got ") + (v ? v : "nothing"));
         } else if (a == "--script" || a == "--scene" || a == "--bench-frames" || a == "--window") {
             const char* v = value();
             if (!v) return usage("option " + a + " needs a value");

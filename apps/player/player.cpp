@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include "engine/render/render_quality.h"
+
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -43,6 +45,7 @@ Player::Player(std::unique_ptr<Window> window, PlayerOptions options)
     options_.run.screenHeight = height_;
     session_ = std::make_unique<Session>(options_.run);
     engine::World& world = session_->world();
+    world.system<engine::RenderQuality>().shadows = options_.shadows;
     input_ = std::make_unique<SdlInput>(world.system<engine::Input>());
     audio_ = std::make_unique<AudioOutput>();
     painter_ = std::make_unique<FramePainter>(options_.run.contentDir, window_->interfaceFont());

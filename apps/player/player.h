@@ -25,6 +25,7 @@ struct PlayerOptions {
     std::string scene = "SampleScene";
     std::string script;   // --script FILE
     int benchFrames = 0;  // --bench-frames N
+    bool shadows = true;  // --quality high (the default) or low
     engine::SafeInsets safeArea;  // --safe-area L,T,R,B: pixels the interface keeps clear of
 };
 

@@ -21,7 +21,7 @@
 namespace {
 
 // Surface variants, one program each, built on first use.
-enum Variant { kSkinned = 1, kNormalMap = 2, kAlphaMask = 4, kShadows = 8, kFogShift = 4 };
+enum Variant { kSkinned = 1, kNormalMap = 2, kAlphaMask = 4, kShadows = 8, kTextured = 16, kVertexColor = 32, kDecodeSrgb = 64, kFogShift = 7 };
 
 Mat4 inverseOf(const Mat4& a);
 
@@ -39,6 +39,9 @@ std::string defines(int fogMode, int variant) {
     d += std::string("#define NORMAL_MAP ") + (variant & kNormalMap ? "1\n" : "0\n");
     d += std::string("#define ALPHA_MASK ") + (variant & kAlphaMask ? "1\n" : "0\n");
     d += std::string("#define SHADOWS ") + (variant & kShadows ? "1\n" : "0\n");
+    d += std::string("#define TEXTURED ") + (variant & kTextured ? "1\n" : "0\n");
+    d += std::string("#define DECODE_SRGB ") + (variant & kDecodeSrgb ? "1\n" : "0\n");
+    d += std::string("#define VERTEX_COLOR ") + (variant & kVertexColor ? "1\n" : "0\n");
     return d;
 }
 
@@ -55,6 +58,7 @@ constexpr int kBaseUnit = 0, kNormalUnit = 1, kEmissiveUnit = 2, kShadowUnit = 3
 SceneRenderer::SceneRenderer(Textures& textures)
     : textures_(textures),
       sky_(glslSource("", shaders::kSkyVertex).c_str(), glslSource("", shaders::kSkyFragment).c_str()),
+      backdrop_(glslSource("", shaders::kBackdropVertex).c_str(), glslSource("", shaders::kBackdropFragment).c_str()),
       coloured_(glslSource("", shaders::kColouredVertex).c_str(), glslSource("", shaders::kColouredFragment).c_str()) {
     depth_[0] = build(defines(0, 0), shaders::kDepthVertex, shaders::kDepthFragment);
     depth_[1] = build(defines(0, kSkinned), shaders::kDepthVertex, shaders::kDepthFragment);
@@ -397,7 +401,11 @@ void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, c
         for (size_t part = 0; part < parts; ++part) {
             const engine::Material* m = submeshes.empty() ? p->renderer->material.get() : p->renderer->materialOf(submeshes[part].material);
             GLuint normalMap = m && m->normalMap ? textures_.of(*m->normalMap) : 0;
-            int variant = (p->joints >= 0 ? kSkinned : 0) | (normalMap ? kNormalMap : 0) |
+            GLuint baseMap = m && m->picture ? textures_.of(*m->picture) : 0;
+            GLuint emissiveMap = m && m->emissiveMap ? textures_.of(*m->emissiveMap) : 0;
+            bool textured = baseMap || emissiveMap;
+            int variant = (p->joints >= 0 ? kSkinned : 0) | (normalMap ? kNormalMap : 0) | (textured ? kTextured : 0) |
+                          (p->mesh->colored ? kVertexColor : 0) | (textured && textures_.decodesInShader() ? kDecodeSrgb : 0) |
                           (m && m->alphaMode == engine::AlphaMode::Mask ? kAlphaMask : 0) | (sun_.shadows ? kShadows : 0);
             if (variant != currentVariant) {
                 current = &surface(variant);
@@ -415,17 +423,19 @@ void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, c
             }
             engine::Color tint = p->renderer->color;
             engine::Color base = m ? m->color : engine::Color::white();
-            GLuint baseMap = m && m->picture ? textures_.of(*m->picture) : 0;
             glUniform4f(s.uniform("uColor"), linear(base.r * tint.r), linear(base.g * tint.g), linear(base.b * tint.b), base.a * tint.a);
             engine::Color e = m ? m->emissive : engine::Color::black();
-            GLuint emissiveMap = m && m->emissiveMap ? textures_.of(*m->emissiveMap) : 0;
             glUniform3f(s.uniform("uEmissive"), e.r, e.g, e.b);
-            glUniform1f(s.uniform("uRoughness"), m ? m->roughness : 0.8f);
+            float gloss = 1 - (m ? m->roughness : 0.8f);
+            glUniform1f(s.uniform("uGloss"), gloss);
+            glUniform1f(s.uniform("uHighlight"), std::exp2(10 * gloss + 1));
             glUniform1f(s.uniform("uMetallic"), m ? m->metallic : 0.0f);
             glUniform1f(s.uniform("uAlphaCutoff"), m ? m->alphaCutoff : 0.5f);
             glUniform1i(s.uniform("uUnlit"), m && m->shader == engine::MaterialShader::Unlit);
-            bindTexture(kBaseUnit, baseMap ? baseMap : textures_.white());
-            bindTexture(kEmissiveUnit, emissiveMap ? emissiveMap : textures_.white());
+            if (textured) {
+                bindTexture(kBaseUnit, baseMap ? baseMap : textures_.white());
+                bindTexture(kEmissiveUnit, emissiveMap ? emissiveMap : textures_.white());
+            }
             if (normalMap) bindTexture(kNormalUnit, normalMap);
             bool twoSided = m && m->doubleSided;
             if (twoSided) glDisable(GL_CULL_FACE);
@@ -468,18 +478,59 @@ void SceneRenderer::drawSky(engine::World& world, const CameraView& view) {
     glUniform3f(sky_.uniform("uSunDirection"), toSun.x, toSun.y, toSun.z);
     engine::Vec3 sunColor = sun_.present ? engine::Vec3{1.0f, 0.95f, 0.82f} : engine::Vec3{};
     glUniform3f(sky_.uniform("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-    // The far hills: the ground's own colour, hazed by the fog when the level has it.
-    engine::Color ridge = env.fog ? lerp(sky.skyBottom, env.fogColor, 0.5f) : sky.skyBottom;
-    glUniform3f(sky_.uniform("uRidgeColor"), ridge.r, ridge.g, ridge.b);
     // At the far plane, where nothing solid was drawn.
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    drawBackdrop(sky, env, view);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
+}
+
+namespace {
+
+// The height of the far ridges above the horizon, as a slope, by the angle around the eye.
+float ridge(float a, float seed) {
+    return 0.035f + 0.022f * std::sin(a * 3 + 1.3f + seed) + 0.014f * std::sin(a * 7 + 0.4f + seed * 2) +
+           0.007f * std::sin(a * 17 + 2.1f + seed * 3) + 0.004f * std::sin(a * 41 + seed);
+}
+
+}  // namespace
+
+// Two rings of hills, the farther paler, in the level's ground colour hazed
+// towards the horizon (and the fog, when the level has it).
+void SceneRenderer::drawBackdrop(const engine::Material& sky, const engine::RenderSettings& env, const CameraView& view) {
+    constexpr int kSegments = 160;
+    engine::Color ground = env.fog ? lerp(sky.skyBottom, env.fogColor, 0.5f) : sky.skyBottom;
+    streamed_.clear();
+    struct Layer {
+        float seed, haze, scale;
+    };
+    for (Layer layer : {Layer{0, 0.55f, 1}, Layer{2, 0.3f, 0.6f}}) {
+        engine::Color top = lerp(ground, sky.skyHorizon, layer.haze), foot = lerp(top, sky.skyHorizon, 0.35f);
+        for (int i = 0; i < kSegments; ++i) {
+            float a0 = float(i) / kSegments * 6.2831853f, a1 = float(i + 1) / kSegments * 6.2831853f;
+            float h0 = ridge(a0 * (layer.scale < 1 ? 1.7f : 1), layer.seed) * layer.scale,
+                  h1 = ridge(a1 * (layer.scale < 1 ? 1.7f : 1), layer.seed) * layer.scale;
+            float x0 = std::sin(a0), z0 = std::cos(a0), x1 = std::sin(a1), z1 = std::cos(a1);
+            // Unit directions: the vertex shader puts them out at the far plane.
+            float quad[6][7] = {{x0, -0.02f, z0, foot.r, foot.g, foot.b, 1}, {x1, -0.02f, z1, foot.r, foot.g, foot.b, 1},
+                                {x1, h1, z1, top.r, top.g, top.b, 1},        {x0, -0.02f, z0, foot.r, foot.g, foot.b, 1},
+                                {x1, h1, z1, top.r, top.g, top.b, 1},        {x0, h0, z0, top.r, top.g, top.b, 1}};
+            for (auto& v : quad) streamed_.insert(streamed_.end(), v, v + 7);
+        }
+    }
+    backdrop_.use();
+    setMatrix(backdrop_.uniform("uViewProjection"), view.viewProjection);
+    glUniform3f(backdrop_.uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamed_.size() * sizeof(float)), streamed_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(streamed_.size() / 7));
+    glBindVertexArray(0);
 }
 
 // ---- particles: the engine's own, as it simulated them this frame.
@@ -558,6 +609,7 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const 
     GpuMesh g;
     g.source = mesh;
     g.skinned = mesh->skinned();
+    g.colored = !mesh->colors.empty();
     // position 3, normal 3, uv 2, tangent 4, colour 4 (bytes), then joints 4 (bytes) and weights 4 when skinned.
     const size_t floatsPer = 12 + 1 + (g.skinned ? 5 : 0);
     const GLsizei stride = GLsizei(floatsPer * sizeof(float));

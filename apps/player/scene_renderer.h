@@ -21,6 +21,7 @@
 namespace engine {
 class Material;
 class Mesh;
+class RenderSettings;
 class MeshRenderer;
 class World;
 }  // namespace engine
@@ -49,6 +50,7 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         bool skinned = false;
+        bool colored = false;  // has vertex colours
         engine::Vec3 centre;  // of the sphere around its vertices, in mesh units
         float radius = 0;
     };
@@ -86,6 +88,7 @@ private:
     void setFrameUniforms(const Shader& s, engine::World& world, const CameraView& view);
     void drawSurfaces(engine::World& world, const CameraView& view, const std::vector<const Placed*>& list);
     void drawSky(engine::World& world, const CameraView& view);
+    void drawBackdrop(const engine::Material& sky, const engine::RenderSettings& env, const CameraView& view);
     void drawParticles(engine::World& world, const CameraView& view);
     void setFog(const Shader& shader, engine::World& world, const CameraView& view);
     void bindTexture(int unit, GLuint texture);
@@ -94,7 +97,7 @@ private:
     std::map<int, std::unique_ptr<Shader>> surfaces_;  // by variant bits
     std::array<std::unique_ptr<Shader>, 2> depth_;     // static, skinned
     std::array<std::unique_ptr<Shader>, 4> particles_; // by fog mode
-    Shader sky_, coloured_;
+    Shader sky_, backdrop_, coloured_;
     GLuint emptyVao_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;

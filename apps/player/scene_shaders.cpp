@@ -26,13 +26,13 @@ namespace shaders {
     "#endif\n"                                                         \
     "}\n"
 
-// Filmic tone mapping (a fit of the ACES curve) and the sRGB encoding of the screen.
-#define LONGSHOT_DISPLAY                                                               \
-    "uniform float uExposure;\n"                                                       \
-    "vec3 toDisplay(vec3 c) {\n"                                                       \
-    "    c *= uExposure;\n"                                                            \
-    "    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);\n" \
-    "    return pow(c, vec3(1.0 / 2.2));\n"                                            \
+// Filmic tone mapping with the screen's gamma folded in (Hejl and Burgess-Dawson's
+// fit): no pow per pixel, which the software rasteriser pays dearly for.
+#define LONGSHOT_DISPLAY                                                   \
+    "uniform float uExposure;\n"                                           \
+    "vec3 toDisplay(vec3 c) {\n"                                           \
+    "    vec3 x = max(vec3(0.0), c * uExposure - 0.004);\n"                \
+    "    return (x * (6.2 * x + 0.5)) / (x * (6.2 * x + 1.7) + 0.06);\n"   \
     "}\n"
 
 const char* kSurfaceVertex = R"(
@@ -54,29 +54,46 @@ uniform float uShadowNormalOffset;
 uniform vec3 uLightDirection;
 out vec3 vWorld;
 out vec3 vNormal;
+#if NORMAL_MAP
 out vec4 vTangent;
+#endif
+#if TEXTURED
 out vec2 vUv;
+#endif
+#if VERTEX_COLOR
 out vec4 vColor;
+#endif
+#if SHADOWS
 out vec3 vShadow;
+#endif
 void main() {
 #if SKINNED
     mat4 skin = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
                 uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
     vec4 world = skin * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(skin) * aNormal);
-    vTangent = vec4(mat3(skin) * aTangent.xyz, aTangent.w);
+    mat3 turn = mat3(skin);
 #else
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalTurn * aNormal);
-    vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+    mat3 turn = mat3(uModel);
 #endif
     vWorld = world.xyz;
     vNormal = n;
+#if NORMAL_MAP
+    vTangent = vec4(turn * aTangent.xyz, aTangent.w);
+#endif
+#if TEXTURED
     vUv = aUv;
+#endif
+#if VERTEX_COLOR
     vColor = aColor;
+#endif
+#if SHADOWS
     // Pushed out along the normal, more where the light grazes: no acne, no gap under the feet.
     float grazing = 1.0 - abs(dot(n, uLightDirection));
     vShadow = (uShadowMatrix * vec4(world.xyz + n * (uShadowNormalOffset * (0.3 + grazing)), 1.0)).xyz;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -84,18 +101,25 @@ void main() {
 const char* kSurfaceFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vTangent;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vShadow;
-uniform sampler2D uBaseMap;
 #if NORMAL_MAP
+in vec4 vTangent;
 uniform sampler2D uNormalMap;
 #endif
+#if TEXTURED
+in vec2 vUv;
+uniform sampler2D uBaseMap;
 uniform sampler2D uEmissiveMap;
+#endif
+#if VERTEX_COLOR
+in vec4 vColor;
+#endif
+#if SHADOWS
+in vec3 vShadow;
+#endif
 uniform vec4 uColor;  // linear
 uniform vec3 uEmissive;
-uniform float uRoughness;
+uniform float uGloss;      // 1 - roughness
+uniform float uHighlight;  // the highlight's power, from the gloss
 uniform float uMetallic;
 uniform float uAlphaCutoff;
 uniform int uUnlit;
@@ -122,11 +146,24 @@ float lightReaching(vec3 p) {
 }
 #endif
 void main() {
-    vec4 base = texture(uBaseMap, vUv) * uColor * vColor;
+    vec4 base = uColor;
+    vec3 emitted = uEmissive;
+#if TEXTURED
+    vec4 texel = texture(uBaseMap, vUv);
+    vec3 glow = texture(uEmissiveMap, vUv).rgb;
+#if DECODE_SRGB
+    texel.rgb *= texel.rgb;
+    glow *= glow;
+#endif
+    base *= texel;
+    emitted *= glow;
+#endif
+#if VERTEX_COLOR
+    base *= vColor;
+#endif
 #if ALPHA_MASK
     if (base.a < uAlphaCutoff) discard;
 #endif
-    vec3 emitted = uEmissive * texture(uEmissiveMap, vUv).rgb;
     if (uUnlit != 0) {
         fragColor = vec4(fogged(toDisplay(base.rgb + emitted), vWorld - uEye), base.a);
         return;
@@ -147,14 +184,13 @@ void main() {
     if (ndl > 0.0) lit *= lightReaching(vShadow);
 #endif
     // Blinn-Phong with a roughness-driven power, normalised so rough stays dim and smooth sharp.
-    float gloss = 1.0 - uRoughness;
-    float power = exp2(10.0 * gloss + 1.0);
-    float highlight = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0;
+    float highlight = pow(max(dot(n, h), 0.0), uHighlight) * (uHighlight + 8.0) / 25.0;
     vec3 specular = mix(vec3(0.04), base.rgb, uMetallic);
     vec3 diffuse = base.rgb * (1.0 - uMetallic);
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    float rim = 1.0 - max(dot(n, v), 0.0);
+    float fresnel = rim * rim * rim;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 colour = diffuse * (ambient + uLightColor * lit) + specular * (highlight * lit * uLightColor + ambient * fresnel * gloss) + emitted;
+    vec3 colour = diffuse * (ambient + uLightColor * lit) + specular * (highlight * lit * uLightColor + ambient * fresnel * uGloss) + emitted;
     fragColor = vec4(fogged(toDisplay(colour), vWorld - uEye), base.a);
 }
 )";
@@ -200,9 +236,9 @@ void main() {
 }
 )";
 
-// The level's gradient (as Material::skyColorAt), a sun disc with its glow
-// where the light comes from, and a far ridge of hills along the horizon
-// that melts into the fog colour.
+// The level's gradient (as Material::skyColorAt) and a sun disc with its
+// glow where the light comes from; powers by repeated squaring, which the
+// software rasteriser does far faster than pow.
 const char* kSkyFragment = R"(
 in vec3 vDirection;
 uniform vec4 uTop;
@@ -210,23 +246,40 @@ uniform vec4 uHorizon;
 uniform vec4 uBottom;
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uSunColor;
-uniform vec3 uRidgeColor;
 out vec4 fragColor;
-float ridge(float a) {
-    return 0.035 + 0.022 * sin(a * 3.0 + 1.3) + 0.014 * sin(a * 7.0 + 0.4) + 0.007 * sin(a * 17.0 + 2.1) + 0.004 * sin(a * 41.0);
-}
 void main() {
     vec3 d = vDirection * inversesqrt(dot(vDirection, vDirection));
     float up = d.y;
     vec3 sky = up >= 0.0 ? mix(uHorizon.rgb, uTop.rgb, up) : mix(uHorizon.rgb, uBottom.rgb, -up);
-    float toSun = max(dot(d, uSunDirection), 0.0);
-    sky += uSunColor * (smoothstep(0.9994, 0.9997, toSun) * 1.5 + pow(toSun, 64.0) * 0.35 + pow(toSun, 6.0) * 0.08);
-    float a = atan(d.x, d.z);
-    float far = ridge(a), near = ridge(a * 1.7 + 2.0) * 0.6;
-    sky = mix(sky, mix(uRidgeColor, uHorizon.rgb, 0.55), smoothstep(far + 0.002, far - 0.002, up) * step(-0.02, up));
-    sky = mix(sky, mix(uRidgeColor, uHorizon.rgb, 0.3), smoothstep(near + 0.002, near - 0.002, up) * step(-0.02, up));
+    float t = max(dot(d, uSunDirection), 0.0);
+    float t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t64 = t8 * t8;
+    t64 *= t64;
+    t64 *= t64;
+    sky += uSunColor * (smoothstep(0.9994, 0.9997, t) * 1.5 + t64 * 0.35 + t4 * t2 * 0.08);
     fragColor = vec4(sky, 1.0);
 }
+)";
+
+// The far hills: a ring of ridges around the eye at the far plane, each
+// vertex with its own colour, so a pixel costs one interpolation.
+const char* kBackdropVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    vec4 p = uViewProjection * vec4(uEye + aPosition, 1.0);
+    // Pinned just inside the far plane, behind everything the level draws.
+    gl_Position = vec4(p.xy, p.w * 0.999999, p.w);
+}
+)";
+
+const char* kBackdropFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 // Camera-facing quads built by the CPU from the engine's particles; soft at

@@ -47,21 +47,36 @@ GLuint Textures::softDot() {
     return softDot_;
 }
 
+bool Textures::decodesInShader() {
+    if (software_ < 0) {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::string name = renderer ? renderer : "";
+        software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                    name.find("SwiftShader") != std::string::npos;
+    }
+    return software_ == 1;
+}
+
 GLuint Textures::upload(const unsigned char* rgba, int width, int height, bool srgb, bool mipmaps) {
+    bool software = decodesInShader();
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    // Trilinear where the hardware filters; one mip level at a time on the software rasteriser.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    !mipmaps ? GL_LINEAR : software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, srgb && !software ? GL_SRGB8_ALPHA8 : GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
         if (anisotropy_ < 0) {
             // An extension on both desktop GL and WebGL 2; without it, trilinear filtering alone.
+            // The software rasteriser has it, at a cost of most of a frame: not there.
             anisotropy_ = 0;
+            if (!software) {
             GLint count = 0;
             glGetIntegerv(GL_NUM_EXTENSIONS, &count);
             for (GLint i = 0; i < count; ++i) {
@@ -70,6 +85,7 @@ GLuint Textures::upload(const unsigned char* rgba, int width, int height, bool s
                     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy_);
                     break;
                 }
+            }
             }
         }
         if (anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(anisotropy_, 4.0f));

@@ -29,6 +29,10 @@ public:
     GLuint white();
     // A round spot fading out to its rim: the default particle.
     GLuint softDot();
+    // True on a software rasteriser, where decoding sRGB per texel costs a
+    // third of the frame: colour pictures are then plain textures and the
+    // shader squares what it samples (gamma 2, near enough to sRGB).
+    bool decodesInShader();
 
 private:
     GLuint upload(const unsigned char* rgba, int width, int height, bool srgb, bool mipmaps);
@@ -37,5 +41,6 @@ private:
     std::map<std::string, GLuint> loaded_;
     std::set<std::string> failed_;
     GLuint white_ = 0, softDot_ = 0;
-    float anisotropy_ = -1;  // the driver's most, read on first use; 0 without the extension
+    float anisotropy_ = -1;
+    int software_ = -1;  // unknown until the first upload  // the driver's most, read on first use; 0 without the extension
 };

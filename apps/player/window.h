@@ -13,6 +13,7 @@ struct WindowOptions {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    int samples = 0;  // multisampling per pixel; 0 draws one sample
 };
 
 class Window {
