@@ -310,6 +310,39 @@ TEST_F(PrefsFile, AFolderThatCannotBeMadeIsSaidSoAndWrittenOnceItCanBe) {
     EXPECT_EQ(reopened.getInt("Sound", 1), 0);
 }
 
+TEST_F(PrefsFile, AReadOnlyFolderStillShowsTheStoredValues) {
+    {
+        Preferences p;
+        p.open(path);
+        p.setInt("Next Level", 9);
+        p.setFloat("Aim", 0.5f);
+    }
+    // A player who cannot write there: another user, since root writes anywhere.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(fs::path(path).parent_path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        if (getuid() != 0 && access(path.c_str(), W_OK) == 0) _exit(77);
+        Preferences p;
+        p.open(path);
+        bool read = p.getInt("Next Level") == 9 && p.getFloat("Aim") == 0.5f;
+        p.setInt("Total Coin", 40);
+        _exit(read && p.getInt("Total Coin") == 40 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(fs::path(path).parent_path(), fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no other user to be";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the stored values were hidden, or the new one lost for the run";
+    EXPECT_TRUE(movedAside().empty());
+}
+
 TEST_F(PrefsFile, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
