@@ -254,3 +254,18 @@ TEST(MenusFlow, PauseStopsTimeAndTheOptionsHoldAcrossRestarts) {
     second.send({{"op", "quit"}});
     std::remove(prefs.c_str());
 }
+
+// The level's ambience plays under the game, by the level's theme, and the
+// sound switch silences it with the other effects.
+TEST(MenusFlow, TheLevelsAmbiencePlaysUnlessTheSoundIsOff) {
+    auto ambience = [](const json& events) {
+        std::vector<std::string> clips;
+        for (auto& e : events["value"])
+            if (e["clip"].get<std::string>().rfind("audio/ambience/", 0) == 0) clips.push_back(e["clip"]);
+        return clips;
+    };
+    auto first = runScript({prefsSet("Next Level", 7), load("SampleScene"), step(5), {{"op", "events"}, {"kind", "audio"}}});
+    EXPECT_EQ(ambience(first[3]), std::vector<std::string>{"audio/ambience/Harbour"});
+    auto off = runScript({prefsSet("Sound", 1), load("SampleScene"), step(5), {{"op", "events"}, {"kind", "audio"}}});
+    EXPECT_TRUE(ambience(off[3]).empty());
+}
