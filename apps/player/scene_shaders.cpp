@@ -190,7 +190,9 @@ void main() {
     float rim = 1.0 - max(dot(n, v), 0.0);
     float fresnel = rim * rim * rim;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 colour = diffuse * (ambient + uLightColor * lit) + specular * (highlight * lit * uLightColor + ambient * fresnel * uGloss) + emitted;
+    // Metals take their colour from what they reflect: the sky and ground light all round.
+    vec3 colour = diffuse * (ambient + uLightColor * lit) +
+                  specular * (highlight * lit * uLightColor + ambient * mix(uMetallic, 1.0, fresnel * uGloss)) + emitted;
     fragColor = vec4(fogged(toDisplay(colour), vWorld - uEye), base.a);
 }
 )";

@@ -139,6 +139,8 @@ inline std::string twoBoneModelGlb() {
     material.name = "Cloth";
     material.pbrMetallicRoughness.baseColorTexture.index = 0;
     material.pbrMetallicRoughness.baseColorFactor = {1, 1, 1, 1};
+    material.pbrMetallicRoughness.metallicFactor = 0;  // cloth, not glTF's default metal
+    material.pbrMetallicRoughness.roughnessFactor = 0.8;
     w.m.materials.push_back(material);
 
     tinygltf::Node rig, hips, spine, body;
