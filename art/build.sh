@@ -8,10 +8,15 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 out="$root/content"
 
-# Preview renders (art/preview/) read the models the others write: they run last.
+# Preview renders (art/preview/) read the models the others write: they run
+# last, and ART_SKIP_PREVIEWS=1 leaves them out (art/check.sh, which compares
+# only what ships).
 scripts="$(find art -mindepth 2 -maxdepth 2 -name 'make_*.py' \
-             -not -path 'art/lib/*' -not -path 'art/sound/*' -not -path 'art/preview/*' | LC_ALL=C sort)
+             -not -path 'art/lib/*' -not -path 'art/sound/*' -not -path 'art/preview/*' | LC_ALL=C sort)"
+if [ "${ART_SKIP_PREVIEWS:-0}" != 1 ]; then
+  scripts="$scripts
 $(find art/preview -maxdepth 1 -name 'make_*.py' 2>/dev/null | LC_ALL=C sort)"
+fi
 
 for script in $scripts; do
   echo "art: $script"
