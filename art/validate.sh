@@ -4,6 +4,12 @@
 # (default: a folder outside the work tree) at a pinned version.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq nodejs npm
+fi
 tools=${ART_TOOLS:-$HOME/.cache/longshot-art-tools}
 version=2.0.0-dev.3.10
 if [ ! -f "$tools/node_modules/gltf-validator/package.json" ]; then
