@@ -312,6 +312,9 @@ void CameraRotate::FireLastBullet(Transform& Hit_point) {
     bullet->Get_Speed(distance, Speed_C, Hit_point);
     Cam2 = bullet->Cam;
     Cam2->gameObject().setActive(true);
+    // The bullet turns its camera onto itself from its first tick on; the frame
+    // before it would show wherever the muzzle pointed, the rifle turned aside.
+    Cam2->transform().lookAt(copy.transform().position());
     bullet->Roate();
     bullet->Last_Enemy_Detect = Last_Enemy;
     world().clock().timeScale = kSlowMotion;

@@ -117,6 +117,8 @@ TEST_F(Shot, TheLastEnemyFallsToTheFinalBulletOnlyWithinTheThresholds) {
 
 TEST_F(Shot, TheFinalShotLaunchesTheBulletAtTheHitPartAndHidesTheControls) {
     auto& e = s.addEnemy("E", {0, 0, 30}, 100);
+    // The bullet camera beside and behind the bullet, as in the scene.
+    s.sniper->Bullet_C->getComponent<Bullet>()->Cam->transform().setLocalPosition({0.9f, 0.5f, -1.1f});
     s.start();
     shootAt(headOf(e));
     EXPECT_EQ(s.sniper->Last_Enemy.get(), &e.head->transform());
@@ -137,6 +139,9 @@ TEST_F(Shot, TheFinalShotLaunchesTheBulletAtTheHitPartAndHidesTheControls) {
     EXPECT_FLOAT_EQ(bullet->T_Time, bullet->distance / 50);
     EXPECT_EQ(s.sniper->Cam2.get(), bullet->Cam.get());
     EXPECT_TRUE(bullet->Cam->gameObject().activeSelf());
+    // Its first frame already shows the bullet, wherever the muzzle pointed.
+    engine::Transform& cam = bullet->Cam->transform();
+    EXPECT_GT(dot(cam.forward(), (copy->transform().position() - cam.position()).normalized()), 0.999f);
     // The final bullet keeps the magazine from reloading.
     EXPECT_EQ(s.sniper->Bullet, 3);
 }
