@@ -71,9 +71,9 @@ bool haveProgram(const char* name) {
 // looks, the sky the level set, and where the layout puts the controls.
 struct SceneFacts {
     engine::World world;
-    SceneFacts() {
+    explicit SceneFacts(int width = kWidth, int height = kHeight) {
         engine::log::setEcho(false);
-        world.system<engine::Screen>().setSize(kWidth, kHeight);
+        world.system<engine::Screen>().setSize(width, height);
         world.system<engine::Preferences>().open(":memory:");
         auto content = std::make_shared<engine::content::Content>(LONGSHOT_CONTENT_DIR);
         content->install(world);
@@ -85,14 +85,16 @@ struct SceneFacts {
 };
 
 // Runs the player on a script; the replies, one per line.
-std::vector<json> runPlayer(const std::vector<json>& script, const fs::path& dir) {
+std::vector<json> runPlayer(const std::vector<json>& script, const fs::path& dir, int width = kWidth,
+                            int height = kHeight) {
     fs::path file = dir / "script.txt";
     {
         std::ofstream out(file);
         for (const json& line : script) out << line.dump() << "\n";
     }
-    std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x720x24' \"" +
-                          std::string(LONGSHOT_BIN_DIR) + "/longshot\" --window 1280x720 --script \"" + file.string() +
+    std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 " + size + "x24' \"" +
+                          std::string(LONGSHOT_BIN_DIR) + "/longshot\" --window " + size + " --script \"" + file.string() +
                           "\" 2> \"" + (dir / "stderr.txt").string() + "\"";
     std::vector<json> replies;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -195,6 +197,52 @@ TEST_F(PlayerScreenshots, PlayAreaAndScopeViewAreDrawnAsTheSceneSays) {
         clear = std::max(clear, luminance(view.at(cx + dx, cy + dy)));
     EXPECT_GT(clear, 0.2f) << "the scope's centre is dark";
     fs::remove_all(dir);
+}
+
+// The HUD on a phone's 19.5:9 and a tablet's 4:3: the health panel keeps the
+// top-left corner and the scope control the bottom-right one, whole on
+// screen, and the health bar is drawn where the layout puts it.
+TEST_F(PlayerScreenshots, TheHudKeepsItsCornersOnPhoneAndTabletShapes) {
+    for (auto [width, height] : {std::pair{1560, 720}, std::pair{960, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        fs::path dir = fs::temp_directory_path() / ("longshot_hud_" + std::to_string(::getpid()) + "_" + std::to_string(width));
+        fs::create_directories(dir);
+        fs::path play = dir / "play.png";
+        std::vector<json> script = {{{"op", "load"}, {"scene", "SampleScene"}},
+                                    {{"op", "step"}, {"frames", 2}},
+                                    {{"op", "click"}, {"object", "Play_UI/Main_Screen/Main_Screen_BG/Play_Button"}},
+                                    {{"op", "step"}, {"frames", 30}},
+                                    {{"op", "screenshot"}, {"path", play.string()}},
+                                    {{"op", "quit"}}};
+        ASSERT_EQ(runPlayer(script, dir, width, height).size(), script.size());
+        Picture shot = readPng(play);
+        ASSERT_TRUE(shot.ok());
+        ASSERT_EQ(shot.width, width);
+
+        SceneFacts facts(width, height);
+        facts.world.scene().findIncludingInactive(kPlayArea)->setActive(true);
+        facts.world.scene().findIncludingInactive(kPlayArea + "/Main_Button_Canvas")->setActive(true);
+        struct Corner { std::string path; bool left, top; };
+        for (const Corner& c : {Corner{kPlayArea + "/Health_Panel", true, true}, Corner{kScopeButton, false, false}}) {
+            engine::GameObject* o = facts.world.scene().findIncludingInactive(c.path);
+            ASSERT_NE(o, nullptr) << c.path;
+            engine::Rect r = engine::elementRect(*o, {float(width), float(height)})->bounds();
+            EXPECT_GE(r.x, 0) << c.path;
+            EXPECT_LE(r.x + r.width, width) << c.path;
+            EXPECT_GE(r.y, 0) << c.path;
+            EXPECT_LE(r.y + r.height, height) << c.path;
+            EXPECT_LT(c.left ? r.x : width - (r.x + r.width), 0.1f * width) << c.path << " left its corner";
+            EXPECT_LT(c.top ? height - (r.y + r.height) : r.y, 0.1f * height) << c.path << " left its corner";
+        }
+        // The health bar is drawn where the layout puts it: green at its middle.
+        engine::GameObject* bar = facts.world.scene().findIncludingInactive(kPlayArea + "/Player_HealthBar");
+        ASSERT_NE(bar, nullptr);
+        engine::Rect r = engine::elementRect(*bar, {float(width), float(height)})->bounds();
+        engine::Color c = shot.at(int(r.x + r.width * 0.5f), height - 1 - int(r.y + r.height * 0.5f));
+        EXPECT_GT(c.g, c.r + 0.2f);
+        EXPECT_GT(c.g, c.b + 0.2f);
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace
