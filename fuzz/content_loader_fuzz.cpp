@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the content loader as a scene file (with one
-// included part and one asset) and loads it into a world: a malformed file
-// must end in a LoadError, never in a crash.
+// included part, one asset and one model file) and loads it into a world: a
+// malformed file must end in a LoadError, never in a crash.
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,6 +21,7 @@ fs::path folder() {
         fs::path d = fs::temp_directory_path() / ("longshot-fuzz-" + std::to_string(getpid()));
         fs::create_directories(d / "scenes/F");
         fs::create_directories(d / "pictures");
+        fs::create_directories(d / "models");
         std::ofstream(d / "pictures/red.json") << R"({"kind": "Picture", "color": [1, 0, 0]})";
         engine::log::setEcho(false);
         return d;
@@ -33,7 +34,10 @@ fs::path folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::path dir = folder();
     std::string text(reinterpret_cast<const char*>(data), size);
-    // The first half is the scene, the rest its included part.
+    // The scene, then (after \x01) its included part, then (after \x02) models/F.glb, which the scene may name.
+    size_t model = text.find('\x02');
+    std::ofstream(dir / "models/F.glb", std::ios::trunc | std::ios::binary) << (model == std::string::npos ? "" : text.substr(model + 1));
+    text = text.substr(0, model);
     size_t cut = text.find('\x01');
     std::ofstream(dir / "scenes/F.json", std::ios::trunc) << text.substr(0, cut);
     std::ofstream(dir / "scenes/F/part.json", std::ios::trunc) << (cut == std::string::npos ? "{}" : text.substr(cut + 1));
