@@ -372,9 +372,11 @@ void Scene::deliverCollisions() {
     // today, but the queue is taken first so they would wait for the next step).
     auto batch = std::move(collisions_);
     collisions_.clear();
-    for (auto& [receiver, collision] : batch) {
-        if (receiver->isDestroyed() || !receiver->activeInTree()) continue;
-        auto components = receiver->components();
+    for (auto& queued : batch) {
+        GameObject& receiver = *queued.receiver;
+        const Collision& collision = queued.collision;
+        if (receiver.isDestroyed() || !receiver.activeInTree()) continue;
+        auto components = receiver.components();
         for (auto& c : components)
             if (c->enabled() && c->gameObject().activeInTree())
                 c->guarded("onCollision", [&] { c->onCollision(collision); });
