@@ -19,15 +19,18 @@ void GameObject::setLayer(int l) {
 }
 
 bool GameObject::activeInTree() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().active_) return false;
-    return true;
+    if (activeCheckedAt_ == activityChanges_) return activeInTree_;
+    const Transform* parent = transform_.parent();
+    activeInTree_ = active_ && (!parent || parent->gameObject().activeInTree());
+    activeCheckedAt_ = activityChanges_;
+    return activeInTree_;
 }
 
 void GameObject::setActive(bool on) {
     if (active_ == on) return;
     bool was = activeInTree();
     active_ = on;
+    treeActivityChanged();
     if (live_) scene_.objectActivationChanged(*this, was);
 }
 

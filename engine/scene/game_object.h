@@ -26,13 +26,20 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t) {
+        tag_ = std::move(t);
+        ++tagChanges_;
+    }
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l);
 
     bool activeSelf() const { return active_; }
+    // Itself and every parent active. Remembered until some object's active
+    // flag or parent changes, as every pass of the frame asks it of every object.
     bool activeInTree() const;
+    // Called when an active flag or a parent changes anywhere.
+    static void treeActivityChanged() { ++activityChanges_; }
     void setActive(bool on);
 
     bool isLive() const { return live_; }
@@ -112,6 +119,10 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
+    mutable bool activeInTree_ = true;
+    mutable uint64_t activeCheckedAt_ = ~uint64_t(0);
+    static inline uint64_t activityChanges_ = 0;
+    static inline uint64_t tagChanges_ = 0;
     bool live_;
     bool destroyed_ = false;
     bool survives_ = false;

@@ -14,6 +14,7 @@ namespace engine {
 Scene::~Scene() {
     // Components may look at the scene while they go; tear down while it still stands.
     for (auto& o : objects_) o->destroyed_ = true;
+    ++membershipChanges_;
     objects_.clear();
     templates_.clear();
 }
@@ -22,6 +23,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     auto o = std::make_shared<GameObject>(*this, std::move(name), true);
     if (parent) o->transform().setParent(&parent->transform(), false);
     objects_.push_back(o);
+    ++membershipChanges_;
     return *o;
 }
 
@@ -44,13 +46,12 @@ void Scene::goLive(const std::vector<GameObject*>& roots) {
     for (GameObject* root : roots) collectSubtree(*root, subtree);
     for (GameObject* o : subtree) {
         if (o->live_) continue;
-        // Fresh copies sit at the back of the template list.
-        auto it = std::find_if(templates_.rbegin(), templates_.rend(), [o](auto& p) { return p.get() == o; });
-        std::shared_ptr<GameObject> keep = o->shared_from_this();
-        if (it != templates_.rend()) templates_.erase(std::next(it).base());
         o->live_ = true;
-        objects_.push_back(std::move(keep));
+        objects_.push_back(o->shared_from_this());
+        ++membershipChanges_;
     }
+    // One pass over the templates, however many objects went live.
+    std::erase_if(templates_, [](const std::shared_ptr<GameObject>& t) { return t->live_; });
     for (GameObject* o : subtree)
         if (o->activeInTree()) awaken(*o);
 }
@@ -157,6 +158,7 @@ void Scene::destroyNow(GameObject& root) {
         if (o->destroyed_) continue;
         for (auto& c : o->components_) retire(*c);
         o->destroyed_ = true;
+        ++membershipChanges_;
     }
     root.transform().setParent(nullptr, false);
 }
@@ -176,6 +178,7 @@ void Scene::compact() {
     compactPending_ = false;
     auto dead = [](const std::shared_ptr<GameObject>& p) { return p->destroyed_; };
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
+    ++membershipChanges_;
     templates_.erase(std::remove_if(templates_.begin(), templates_.end(), dead), templates_.end());
 }
 
@@ -221,17 +224,25 @@ GameObject* Scene::findIn(const std::vector<std::shared_ptr<GameObject>>& list, 
 GameObject* Scene::find(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, true); }
 GameObject* Scene::findIncludingInactive(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, false); }
 
-std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+const std::vector<GameObject*>& Scene::tagged(std::string_view tag) const {
+    TagCache::Stamp now{membershipChanges_, GameObject::activityChanges_, GameObject::tagChanges_};
+    if (tags_.stamp != now) {
+        tags_.lists.clear();
+        tags_.stamp = now;
+    }
+    auto it = tags_.lists.find(tag);
+    if (it != tags_.lists.end()) return it->second;
     std::vector<GameObject*> out;
     for (auto& o : objects_)
         if (!o->destroyed_ && o->activeInTree() && o->tag() == tag) out.push_back(o.get());
-    return out;
+    return tags_.lists.emplace(std::string(tag), std::move(out)).first->second;
 }
 
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const { return tagged(tag); }
+
 GameObject* Scene::findWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInTree() && o->tag() == tag) return o.get();
-    return nullptr;
+    const auto& list = tagged(tag);
+    return list.empty() ? nullptr : list.front();
 }
 
 std::vector<GameObject*> Scene::roots() const {

@@ -1,7 +1,9 @@
 #pragma once
 // The objects of the loaded scene, in scene order, and the stored templates.
 // Removal is deferred to the end of the frame.
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,6 +125,16 @@ private:
     template <class F>
     void eachStarted(F&& fn);
     GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const;
+    // The live, active objects with a tag, in scene order; kept until an
+    // object joins or leaves, or a tag, an active flag or a parent changes.
+    const std::vector<GameObject*>& tagged(std::string_view tag) const;
+    struct TagCache {
+        using Stamp = std::array<uint64_t, 3>;
+        Stamp stamp{~uint64_t(0), 0, 0};
+        std::map<std::string, std::vector<GameObject*>, std::less<>> lists;
+    };
+    mutable TagCache tags_;
+    uint64_t membershipChanges_ = 0;
 
     World& world_;
     Layers layers_;

@@ -77,6 +77,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = newParent;
+    GameObject::treeActivityChanged();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         setPosition(pos);
