@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     if (!options.adsGiven) options.run.threadedAds = options.script.empty();
 
     std::string error;
+    options.window.fontFile = options.run.contentDir + "/fonts/RobotoCondensed-Bold.ttf";
     auto window = Window::open(options.window, error);
     if (!window) {
         std::cerr << "longshot: no display to open a window on (" << error

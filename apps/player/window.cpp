@@ -6,13 +6,6 @@
 
 #include <filesystem>
 
-namespace {
-
-// DejaVu from fonts-dejavu-core; the built-in ImGui font when it is missing.
-const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-}  // namespace
-
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
 #ifdef __linux__
     // Neither X11 nor Wayland: nothing to show a window on (and asking the
@@ -64,10 +57,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    if (std::filesystem::exists(kFontFile)) {
-        io.Fonts->AddFontFromFileTTF(kFontFile, 16.0f);
-        w->interfaceFont_ = io.Fonts->AddFontFromFileTTF(kFontFile, 48.0f);
-    }
+    // The debug panels keep ImGui's own font; the interface draws in the game's.
+    io.Fonts->AddFontDefault();
+    if (!options.fontFile.empty() && std::filesystem::exists(options.fontFile))
+        w->interfaceFont_ = io.Fonts->AddFontFromFileTTF(options.fontFile.c_str(), 48.0f);
     if (!w->interfaceFont_) w->interfaceFont_ = io.Fonts->AddFontDefault();
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);

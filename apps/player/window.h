@@ -14,6 +14,7 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     int samples = 0;  // multisampling per pixel; 0 draws one sample
+    std::string fontFile;  // the interface's font; ImGui's own when empty or unreadable
 };
 
 class Window {
