@@ -27,8 +27,13 @@ play: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
+# Every benchmark; then the figures beside their goals, written to bench/RESULTS.md.
 bench: build
-	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.05; done
+	@for b in $(BUILD)/bin/bench_*; do \
+	  case $$b in *_physics|*_game_frames) continue;; esac; \
+	  echo "== $$b"; $$b --benchmark_min_time=0.05; \
+	done
+	@python3 bench/report.py $(BUILD)/bin
 
 # Long runs that show the game keeps what it is given: a preferences writer
 # killed a thousand times at random instants (kills survived, writes lost),

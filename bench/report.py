@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""The performance figures beside their goals: runs the physics and game
+benchmarks, prints a table, and writes bench/RESULTS.md with the machine, the
+date and a plot (bench/results-load.png) of load cost per object against the
+object count. Usage: bench/report.py BUILD_BIN_DIR"""
+import datetime
+import json
+import os
+import platform
+import struct
+import subprocess
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run(binary):
+    out = subprocess.run([binary, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    return {b["name"]: b for b in json.loads(out)["benchmarks"]}
+
+
+def machine():
+    model = "unknown processor"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    load = os.getloadavg()[0] if hasattr(os, "getloadavg") else 0
+    return f"{platform.system()} {platform.release()}, {model}, {os.cpu_count()} cores, load {load:.1f} at the start"
+
+
+# --- a tiny PNG writer: lines and dots on white, no text --------------------
+
+def png(path, width, height, pixels):
+    rows = b"".join(b"\x00" + bytes(pixels[y * width * 3:(y + 1) * width * 3]) for y in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(rows, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def plot(path, points, goal=None):
+    """points: [(x, y)]; x on a log scale, y from 0. A grey line marks the goal."""
+    import math
+    w, h, m = 480, 320, 30
+    px = bytearray([255] * (w * h * 3))
+    def put(x, y, c):
+        if 0 <= x < w and 0 <= y < h:
+            px[(y * w + x) * 3:(y * w + x) * 3 + 3] = bytes(c)
+    def line(x0, y0, x1, y1, c):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            put(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
+    xs = [math.log10(x) for x, _ in points]
+    top = max([y for _, y in points] + ([goal] if goal else [])) * 1.15
+    def at(x, y):
+        fx = (math.log10(x) - min(xs)) / max(max(xs) - min(xs), 1e-9)
+        return m + round(fx * (w - 2 * m)), h - m - round(y / top * (h - 2 * m))
+    line(m, h - m, w - m, h - m, (0, 0, 0))
+    line(m, m, m, h - m, (0, 0, 0))
+    if goal:
+        gx0, gy = at(points[0][0], goal)
+        gx1, _ = at(points[-1][0], goal)
+        line(gx0, gy, gx1, gy, (160, 160, 160))
+    for (a, b) in zip(points, points[1:]):
+        line(*at(*a), *at(*b), (200, 40, 40))
+    for p in points:
+        cx, cy = at(*p)
+        for dx in range(-3, 4):
+            for dy in range(-3, 4):
+                put(cx + dx, cy + dy, (200, 40, 40))
+    png(path, w, h, px)
+
+
+def main():
+    bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
+    physics = run(os.path.join(bin_dir, "bench_engine_services_physics"))
+    game = run(os.path.join(bin_dir, "bench_game_frames"))
+    def get(table, prefix, key="real_time"):
+        for name, b in table.items():
+            if name.startswith(prefix):
+                return b[key]
+        return None
+    loads = [(n, get(game, f"LoadGeneratedScene/{n}/", "us_per_object")) for n in (1000, 10000, 50000)]
+    rows = [
+        ("SampleScene load, first", get(game, "SampleSceneFirstLoad"), "ms", "<= 10 ms", 10),
+        ("SampleScene load, repeated", get(game, "SampleSceneRepeatedLoad"), "ms", "<= 10 ms", 10),
+        ("level 15 headless frame", get(game, "LevelFrame"), "us", "<= 25 us", 25),
+        ("physics step, 1,000 boxes at rest, vs Bullet", get(physics, "BM_Step1000BodiesAtRest", "ratio"), "x", "<= 1.2x", 1.2),
+        ("physics step, 1,000 boxes falling, vs Bullet", get(physics, "BM_Step1000BodiesFalling", "ratio"), "x", "<= 1.1x", 1.1),
+        ("ray cast vs Bullet, same rays, equal hits", get(physics, "BM_RayCast100k", "ratio"), "x", "<= 1.05x", 1.05),
+    ]
+    rows += [(f"load, {n:,} objects, per object", v, "us", "flat", None) for n, v in loads]
+    growth = loads[-1][1] / loads[0][1]
+    rows.append(("load per object, 50k over 1k", growth, "x", "<= 1.5x (linear)", 1.5))
+    missing = [
+        ("frame cost per enemy at 2/10/50/200/1,000 enemies", "not measured yet (needs generated levels)"),
+        ("level-start frame with 1,000 enemies", "not measured yet (needs generated levels)"),
+        ("windowed player memory at 1280x720", "not measured here (the windowed player's own benchmark)"),
+        ("skinned-animation sampling", "not measured yet"),
+    ]
+
+    lines = ["| figure | measured | goal | met |", "| --- | --- | --- | --- |"]
+    print(f"{'figure':50} {'measured':>12}  goal")
+    for name, value, unit, goal, limit in rows:
+        met = "" if limit is None else ("yes" if value <= limit else "no")
+        shown = f"{value:.3g} {unit}"
+        print(f"{name:50} {shown:>12}  {goal} {met}")
+        lines.append(f"| {name} | {shown} | {goal} | {met} |")
+    for name, why in missing:
+        print(f"{name:50} {'-':>12}  {why}")
+        lines.append(f"| {name} | - | {why} | |")
+
+    plot(os.path.join(HERE, "results-load.png"), loads)
+    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    with open(os.path.join(HERE, "RESULTS.md"), "w") as f:
+        f.write("# Benchmark results\n\n")
+        f.write(f"Written by `make bench` on {now}.\n\nMachine: {machine()}.\n\n")
+        f.write("Ratios are our time over plain Bullet's in the same run; times are means of the runs.\n\n")
+        f.write("\n".join(lines) + "\n\n")
+        f.write("Load cost per object (microseconds) against the object count, 1,000 to 50,000 on a log scale:\n\n")
+        f.write("![load cost per object](results-load.png)\n")
+
+
+if __name__ == "__main__":
+    main()
