@@ -98,15 +98,23 @@ void Terrorist_Move::LookAt_Move_Point() {
     transform().setRotation(engine::lerp(transform().rotation(), Quat(0, q.y, 0, q.w), kPatrolTurnRate * world().clock().deltaTime));
 }
 
-void Terrorist_Move::moveenemy() { startRoutine(patrolStep(), "moveenemy"); }
+// A step towards the point each frame; only the wait at a reached point is a
+// routine (a routine per frame cost a coroutine frame per enemy per frame).
+// The step fails as the routine's first step would, under its name.
+void Terrorist_Move::moveenemy() {
+    guarded("moveenemy", [&] {
+        GameObject& point = *Path[size_t(i)];
+        Vec3 to = point.transform().position();
+        transform().setPosition(engine::moveTowards(transform().position(), to, f * world().clock().deltaTime));
+        triggerUnlessPlaying("Walk");
+        if (!reached(transform(), point)) return;
+        Is_check = false;
+        triggerUnlessPlaying("Idle");
+        startRoutine(idleAtPoint(), "moveenemy");
+    });
+}
 
-engine::Routine Terrorist_Move::patrolStep() {
-    GameObject& point = *Path[size_t(i)];
-    transform().setPosition(engine::moveTowards(transform().position(), point.transform().position(), f * world().clock().deltaTime));
-    triggerUnlessPlaying("Walk");
-    if (!reached(transform(), point)) co_return;
-    Is_check = false;
-    triggerUnlessPlaying("Idle");
+engine::Routine Terrorist_Move::idleAtPoint() {
     co_await engine::WaitForSeconds{Idle_Wait_time};
     i = i + 1;
     if (i == Path.count()) i = 0;

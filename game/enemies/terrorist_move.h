@@ -91,7 +91,7 @@ private:
     void LookAtPlayer();
     void Stand_Up_Fire();
 
-    engine::Routine patrolStep();
+    engine::Routine idleAtPoint();
     engine::Routine fireStep();
     void fireByGun();
     void playShotSound();
