@@ -83,7 +83,10 @@ def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
     physics = run(os.path.join(bin_dir, "bench_engine_services_physics"))
     game = run(os.path.join(bin_dir, "bench_game_frames"))
-    def get(table, prefix, key="real_time"):
+    skinned_bin = os.path.join(bin_dir, "bench_engine_skinned_content")
+    skinned = run(skinned_bin) if os.path.exists(skinned_bin) else {}
+    # CPU time: the machine may be shared, and waiting for a core is not our cost.
+    def get(table, prefix, key="cpu_time"):
         for name, b in table.items():
             if name.startswith(prefix):
                 return b[key]
@@ -98,20 +101,25 @@ def main():
         ("ray cast vs Bullet, same rays, equal hits", get(physics, "BM_RayCast100k", "ratio"), "x", "<= 1.05x", 1.05),
     ]
     rows += [(f"load, {n:,} objects, per object", v, "us", "flat", None) for n, v in loads]
-    growth = loads[-1][1] / loads[0][1]
+    growth = loads[-1][1] / loads[0][1] if loads[0][1] and loads[-1][1] else None
     rows.append(("load per object, 50k over 1k", growth, "x", "<= 1.5x (linear)", 1.5))
+    if skinned:
+        rows.append(("skinned sampling, 100 characters, per frame", get(skinned, "SampleAndBlend100Characters"), "ms", "(no goal set)", None))
+        rows.append(("joint matrices, 100 characters, per frame", get(skinned, "JointMatrices100Characters"), "ms", "(no goal set)", None))
     missing = [
         ("frame cost per enemy at 2/10/50/200/1,000 enemies", "not measured yet (needs generated levels)"),
         ("level-start frame with 1,000 enemies", "not measured yet (needs generated levels)"),
         ("windowed player memory at 1280x720", "not measured here (the windowed player's own benchmark)"),
-        ("skinned-animation sampling", "not measured yet"),
     ]
 
     lines = ["| figure | measured | goal | met |", "| --- | --- | --- | --- |"]
     print(f"{'figure':50} {'measured':>12}  goal")
     for name, value, unit, goal, limit in rows:
-        met = "" if limit is None else ("yes" if value <= limit else "no")
-        shown = f"{value:.3g} {unit}"
+        if value is None:
+            met, shown = "", "-"
+        else:
+            met = "" if limit is None else ("yes" if value <= limit else "no")
+            shown = f"{value:.3g} {unit}"
         print(f"{name:50} {shown:>12}  {goal} {met}")
         lines.append(f"| {name} | {shown} | {goal} | {met} |")
     for name, why in missing:
@@ -123,7 +131,7 @@ def main():
     with open(os.path.join(HERE, "RESULTS.md"), "w") as f:
         f.write("# Benchmark results\n\n")
         f.write(f"Written by `make bench` on {now}.\n\nMachine: {machine()}.\n\n")
-        f.write("Ratios are our time over plain Bullet's in the same run; times are means of the runs.\n\n")
+        f.write("Ratios are our time over plain Bullet's in the same run; times are mean CPU times of the runs.\n\n")
         f.write("\n".join(lines) + "\n\n")
         f.write("Load cost per object (microseconds) against the object count, 1,000 to 50,000 on a log scale:\n\n")
         f.write("![load cost per object](results-load.png)\n")
