@@ -58,6 +58,11 @@ std::shared_ptr<Asset> readMaterial(const AssetSource& s) {
     pic.refType = Picture::kKind;
     Value picture = s.get("picture", pic);
     if (auto v = picture.as<AssetValue>()) m->picture = std::dynamic_pointer_cast<const Picture>(v->target);
+    m->alphaMode = enumOf(s, "alphaMode", EnumNames<AlphaMode>::get(), m->alphaMode);
+    m->alphaCutoff = s.number("alphaCutoff", m->alphaCutoff);
+    m->doubleSided = s.flag("doubleSided", m->doubleSided);
+    m->metallic = s.number("metallic", m->metallic);
+    m->roughness = s.number("roughness", m->roughness);
     m->skyTop = s.color("skyTop", m->skyTop);
     m->skyHorizon = s.color("skyHorizon", m->skyHorizon);
     m->skyBottom = s.color("skyBottom", m->skyBottom);

@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/math/scalar.h"
 
@@ -31,6 +32,7 @@ public:
         triangle(a, b, c);
         triangle(a, c, d);
     }
+    void uvs(std::initializer_list<Vec2> uv) { mesh_->uvs.assign(uv); }
     std::shared_ptr<Mesh> done(const char* name) {
         mesh_->setName(name);
         return std::move(mesh_);
@@ -143,6 +145,8 @@ std::shared_ptr<Mesh> quad() {
     Vec3 n = Vec3::back();
     b.quad(b.vertex({-0.5f, -0.5f, 0}, n), b.vertex({0.5f, -0.5f, 0}, n), b.vertex({0.5f, 0.5f, 0}, n),
            b.vertex({-0.5f, 0.5f, 0}, n));
+    // A picture on a quad (a decal, a sign) shows whole and upright.
+    b.uvs({{0, 1}, {1, 1}, {1, 0}, {0, 0}});
     return b.done("Quad");
 }
 

@@ -37,8 +37,7 @@ void setAlpha(engine::Text& text, float alpha) {
 
 void Combat_HUD::onLevelStart() {
     // Whatever an earlier level left behind: nothing shows until something happens.
-    world().system<CombatEvents>().shots.clear();
-    world().system<CombatEvents>().hurtFrom.clear();
+    world().system<CombatEvents>().clear();
     show();
 }
 
@@ -52,7 +51,7 @@ void Combat_HUD::onLateTick() {
 }
 
 void Combat_HUD::takeEvents() {
-    CombatEvents& events = world().system<CombatEvents>();
+    const CombatEvents& events = world().system<CombatEvents>();
     for (const CombatEvents::Shot& shot : events.shots) {
         if (shot.where == ShotLanded::Scenery) {
             miss_ = {Marker_Time, Marker_Time};
@@ -68,8 +67,6 @@ void Combat_HUD::takeEvents() {
         hurt_ = {Hurt_Time, Hurt_Time};
         pointAt(from);
     }
-    events.shots.clear();
-    events.hurtFrom.clear();
 }
 
 // The ring turns so its marker sits on the side the shot came from: straight

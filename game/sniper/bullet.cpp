@@ -110,8 +110,19 @@ void Bullet::strike(const engine::Collision& collision, bool head) {
     required<Get_Ragdoll>(part, "Get_Ragdoll").Enemy_Ragdoll_On();
     if (head) gm.Enemy_Damage_Sound->play();
     Wait_Blood_Particle();
-    world().system<CombatEvents>().shots.push_back({head ? ShotLanded::Head : ShotLanded::Body, true});
+    reportImpact(collision, head);
     endFlight();
+}
+
+// For the combat HUD and the impact effects: the kill, and where the bullet went in.
+void Bullet::reportImpact(const engine::Collision& collision, bool head) {
+    const engine::Vec3 forward = transform().forward();
+    engine::Vec3 point = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
+    world().system<CombatEvents>().shots.push_back({.where = head ? ShotLanded::Head : ShotLanded::Body,
+                                                    .killed = true,
+                                                    .point = point,
+                                                    .normal = forward * -1.0f,
+                                                    .surface = collision.gameObject->tag()});
 }
 
 void Bullet::endFlight() {

@@ -44,6 +44,7 @@ public:
 
 private:
     void strike(const engine::Collision& collision, bool head);
+    void reportImpact(const engine::Collision& collision, bool head);
     // A bullet sent off without an enemy part only ends its flight.
     void endFlight();
 };

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/gizmos.h"
+#include "engine/math/quat.h"
 #include "engine/render/particles.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -163,15 +164,15 @@ void CameraRotate::fire() {
         GameManager::Instance->Check_Terrrist_Alert();
         Is_First_Fire = true;
     }
-    applyEnemyRules(hit);
+    bool finalBullet = applyEnemyRules(hit);
     showSceneryImpact(hit);
-    reportShot(hit);
+    reportShot(hit, !finalBullet);
 }
 
 // For the combat HUD: where the shot landed, and whether that hit killed.
-void CameraRotate::reportShot(const engine::RayHit& hit) {
+void CameraRotate::reportShot(const engine::RayHit& hit, bool impact) {
     const std::string& tag = tagOf(hit);
-    CombatEvents::Shot shot;
+    CombatEvents::Shot shot{.impact = impact, .point = hit.point, .normal = hit.normal, .surface = tag};
     if (tag == "Head" || tag == "Body") {
         shot.where = tag == "Head" ? ShotLanded::Head : ShotLanded::Body;
         shot.killed = healthOf(hit.collider->gameObject()).EnemyHealth <= 0;
@@ -179,10 +180,10 @@ void CameraRotate::reportShot(const engine::RayHit& hit) {
     world().system<CombatEvents>().shots.push_back(shot);
 }
 
-void CameraRotate::applyEnemyRules(const engine::RayHit& hit) {
+bool CameraRotate::applyEnemyRules(const engine::RayHit& hit) {
     const std::string& tag = tagOf(hit);
     bool head = tag == "Head";
-    if (!head && tag != "Body") return;
+    if (!head && tag != "Body") return false;
 
     GameManager& gm = *GameManager::Instance;
     Healthmanager& health = healthOf(hit.collider->gameObject());
@@ -192,7 +193,7 @@ void CameraRotate::applyEnemyRules(const engine::RayHit& hit) {
     if (gm.Total_Enemy == 1) {
         if (total <= (head ? kFinalHeadShotTotal : kFinalBodyShotTotal)) {
             finalShot(health, hit, head);
-            return;
+            return true;
         }
         // With the total still above what this hit can finish (for a head hit:
         // above 100), the hit does its normal damage so the total comes down.
@@ -203,6 +204,7 @@ void CameraRotate::applyEnemyRules(const engine::RayHit& hit) {
     } else {
         damage(health, hit, kBodyDamage);
     }
+    return false;
 }
 
 void CameraRotate::damage(Healthmanager& health, const engine::RayHit& hit, float amount) {
@@ -245,7 +247,8 @@ void CameraRotate::finalShot(Healthmanager& health, const engine::RayHit& hit, b
 void CameraRotate::showSceneryImpact(const engine::RayHit& hit) {
     const std::string& tag = tagOf(hit);
     auto playAt = [&](engine::ParticleEffect& effect) {
-        effect.transform().setPosition(hit.point);
+        // Thrown back out of the surface, toward the shooter.
+        effect.transform().setPositionAndRotation(hit.point, engine::Quat::lookRotation(hit.normal));
         effect.play();
     };
     if (tag == "TNT_Bomb_Box") {

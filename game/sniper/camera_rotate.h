@@ -142,12 +142,13 @@ private:
     void shootOnRelease();
     void zoom();
     void fire();
-    void applyEnemyRules(const engine::RayHit& hit);
+    // True when the hit set off the final bullet, which strikes later.
+    bool applyEnemyRules(const engine::RayHit& hit);
     void damage(Healthmanager& health, const engine::RayHit& hit, float amount);
     void finalShot(Healthmanager& health, const engine::RayHit& hit, bool head);
     void playEnemyHitSound();
     void showSceneryImpact(const engine::RayHit& hit);
-    void reportShot(const engine::RayHit& hit);
+    void reportShot(const engine::RayHit& hit, bool impact);
     // The endless swing of the spin bar.
     void startSwing();
 };

@@ -2,6 +2,10 @@
 // play, aim, open the scope, fire; and the mission-failed screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "support/headless_client.h"
 
 using namespace e2e;
@@ -36,6 +40,59 @@ TEST(SniperPlay, AHeadShotTakesOneHundredAndCountsAsAHeadShot) {
     EXPECT_EQ(replies[n - 3]["value"], 3);
     EXPECT_EQ(replies[n - 2]["value"], false);  // the shot closed the scope
     EXPECT_EQ(replies[n - 1]["value"], true);   // the first hit alerted the enemies
+}
+
+// The plays of one effect among a particles event reply.
+std::vector<json> playsOf(const json& reply, const std::string& effect) {
+    std::vector<json> out;
+    for (const json& play : reply["value"])
+        if (play["effect"] == effect) out.push_back(play);
+    return out;
+}
+
+double distanceBetween(const json& a, const json& b) {
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) sum += (a[i].get<double>() - b[i].get<double>()) * (a[i].get<double>() - b[i].get<double>());
+    return std::sqrt(sum);
+}
+
+// Blood comes out of the part that was hit, well above the ground the enemy
+// stands on, and never out of the ground at the enemy's feet.
+TEST(SniperPlay, AHitBleedsAtThePointTheShotStruck) {
+    for (const std::string part : {"Rifleman/Head", "Rifleman/Body"}) {
+        SCOPED_TRACE(part);
+        auto script = startPlay() + std::vector<json>{openScope(), step(30), aim(part), {{"op", "events"}, {"kind", "particles"}}};
+        size_t aimed = script.size() - 2;
+        script = script + fire() + std::vector<json>{{{"op", "events"}, {"kind", "particles"}}};
+        auto replies = runScript(script);
+        ASSERT_EQ(replies.size(), script.size() + 1);
+        json point = replies[aimed]["point"];
+        auto blood = playsOf(replies[script.size() - 1], "Effects/Hit_Blood");
+        ASSERT_EQ(blood.size(), 1u);
+        EXPECT_LT(distanceBetween(blood[0]["position"], point), 0.01);
+        EXPECT_GT(point[1].get<double>(), 0.8);  // the part stands well above the ground
+    }
+}
+
+// Dust out of the ground where the shot struck, and a bullet hole laid on it.
+TEST(SniperPlay, AShotIntoTheGroundThrowsDustAndLeavesAHoleThere) {
+    auto script = startPlay() + std::vector<json>{openScope(), step(30),
+                                                  set("@Swipe_Rig/Transform.eulerAngles", json::array({20, 0, 0}))} +
+                  fire() +
+                  std::vector<json>{{{"op", "events"}, {"kind", "particles"}},
+                                    get("@Effects/Impact_Effects/Decal 0/GameObject.active"),
+                                    get("@Effects/Impact_Effects/Decal 0/Transform.position"),
+                                    get("@Effects/Impact_Effects/Decal 1/GameObject.active"), advance(12),
+                                    get("@Effects/Impact_Effects/Decal 0/GameObject.active")};
+    auto replies = runScript(script);
+    ASSERT_EQ(replies.size(), script.size() + 1);
+    size_t n = script.size();
+    auto dust = playsOf(replies[n - 6], "Effects/GroundParticle");
+    ASSERT_EQ(dust.size(), 1u);
+    EXPECT_EQ(replies[n - 5]["value"], true);
+    EXPECT_LT(distanceBetween(replies[n - 4]["value"], dust[0]["position"]), 0.05);
+    EXPECT_EQ(replies[n - 3]["value"], false);  // one shot, one hole
+    EXPECT_EQ(replies[n - 1]["value"], false);  // faded and put back in the pool
 }
 
 TEST(SniperPlay, AShotIntoTheSkyStillCostsABulletAndClosesTheScope) {
