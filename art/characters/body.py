@@ -254,8 +254,10 @@ def build(kind, bones, mats):
         vs = B.ellipsoid(hc + Vector((side * 0.093, 0.008, 0.0)), (0.015, 0.025, 0.035), skin,
                          segments=8, rings=5)
         B.rigid(vs, "Head")
-        vs = B.ellipsoid(hc + Vector((side * 0.035, -0.092, 0.012)), (0.015, 0.008, 0.012), dark,
+        vs = B.ellipsoid(hc + Vector((side * 0.035, -0.092, 0.012)), (0.016, 0.008, 0.012), mats["eye"],
                          segments=8, rings=4)
+        B.rigid(vs, "Head")
+        vs = B.box(hc + Vector((side * 0.033, -0.0995, 0.011)), (0.009, 0.004, 0.011), dark, bevel=0.0)
         B.rigid(vs, "Head")
         vs = B.box(hc + Vector((side * 0.036, -0.1, 0.034)), (0.038, 0.01, 0.012), dark, bevel=0.003,
                    matrix=Matrix.Rotation(math.radians(side * -10), 3, "Y"))
@@ -339,10 +341,10 @@ def build(kind, bones, mats):
         # two spare rockets standing out of the pack
         for sx in (-0.075, 0.075):
             base = pk + Vector((sx, 0.02, 0.10))
-            vs = B.cylinder(base, base + Vector((0, 0, 0.14)), 0.026, mats["rocket"], segments=8, cap=False)
+            vs = B.cylinder(base, base + Vector((0, 0, 0.14)), 0.026, mats["rocket"], segments=6, cap=False)
             B.rigid(vs, "Chest")
             vs = B.loft([(base + Vector((0, 0, 0.14)), 0.036, 0.036), (base + Vector((0, 0, 0.20)), 0.038, 0.038),
-                         (base + Vector((0, 0, 0.27)), 0.01, 0.01)], mats["rocket"], segments=8)
+                         (base + Vector((0, 0, 0.27)), 0.01, 0.01)], mats["rocket"], segments=6)
             B.rigid(vs, "Chest")
     elif kind == "rifleman":
         # a small assault pack and a canteen

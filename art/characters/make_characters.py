@@ -53,6 +53,7 @@ def materials(kind, seed):
         "dark": core.material(stem + "_Dark", linear((0.05, 0.045, 0.045)), roughness=0.5),
         "helmet": core.material(stem + "_Helmet", linear(helmet), roughness=0.5),
         "metal": core.material(stem + "_Metal", linear((0.62, 0.52, 0.32)), roughness=0.35, metallic=0.8),
+        "eye": core.material(stem + "_Eye", linear((0.92, 0.90, 0.86)), roughness=0.3),
         "hair": core.material(stem + "_Hair", linear((0.14, 0.09, 0.06)), roughness=0.9),
         "rocket": core.material(stem + "_Rocket", linear((0.36, 0.40, 0.24)), roughness=0.6),
     }
