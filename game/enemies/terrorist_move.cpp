@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
+#include "engine/math/quat.h"
 #include "engine/render/particles.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -276,6 +277,9 @@ void Terrorist_Move::sendTrail(Vec3 aim) {
         const GameObject& gun = Gun_Id == 0 ? *RPG_Gun : *Enemy_Gun[size_t(Gun_Id)];
         Bullet_Trail_Particle_init->transform().setPosition(gun.transform().position());
     }
+    // The trail's particles stream out behind it, back toward where it came from: a tracer's streak.
+    engine::Transform& trail = Bullet_Trail_Particle_init->transform();
+    if ((trail.position() - aim).sqrMagnitude() > 1e-6f) trail.setRotation(engine::Quat::lookRotation(trail.position() - aim));
     Bullet_Trail_Particle_init->setActive(true);
     engine::Tweens::moveTo(Bullet_Trail_Particle_init->transform(), aim, 0.5f)
         .ease(engine::Ease::Linear)
