@@ -23,10 +23,12 @@ struct CombatEvents : engine::System {
         engine::Vec3 point, normal;
         std::string surface;
     };
+    int fired = 0;  // the sniper's shots this frame, whatever they hit
     std::vector<Shot> shots;
     std::vector<engine::Vec3> hurtFrom;  // world positions
 
     void clear() {
+        fired = 0;
         shots.clear();
         hurtFrom.clear();
     }

@@ -142,6 +142,7 @@ void CameraRotate::shootOnRelease() {
     // Any release counts, wherever it is, while the in-scope controls are up.
     if (!gm.Is_Scope_On || !gm.ScopeButton->activeInTree()) return;
     fire();
+    world().system<CombatEvents>().fired += 1;
     playIfOn(*Sniper_Sound);
     Reload_Gun();
     gm.Is_Scope_On = false;

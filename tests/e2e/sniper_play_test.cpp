@@ -95,6 +95,27 @@ TEST(SniperPlay, AShotIntoTheGroundThrowsDustAndLeavesAHoleThere) {
     EXPECT_EQ(replies[n - 1]["value"], false);  // faded and put back in the pool
 }
 
+// Even a shot at nothing: the flash at the view model's muzzle, the kick and
+// bolt in place of the plain lowering, the case out of the port as the bolt
+// comes back, and the rifle at rest afterwards.
+TEST(SniperPlay, TheRifleFlashesKicksAndCyclesItsBoltOnEveryShot) {
+    const std::string rifle = "@Swipe_Rig/Player/Animator.state";
+    auto script = startPlay() + std::vector<json>{openScope(), step(30),
+                                                  set("@Swipe_Rig/Transform.eulerAngles", json::array({-60, 0, 0})),
+                                                  {{"op", "events"}, {"kind", "particles"}}} +
+                  fire() +
+                  std::vector<json>{get(rifle), {{"op", "events"}, {"kind", "particles"}}, advance(1),
+                                    {{"op", "events"}, {"kind", "particles"}}, advance(1), get(rifle)};
+    auto replies = runScript(script);
+    ASSERT_EQ(replies.size(), script.size() + 1);
+    size_t n = script.size();
+    EXPECT_EQ(replies[n - 6]["value"], "Recoil");
+    EXPECT_EQ(playsOf(replies[n - 5], "Swipe_Rig/Player/Muzzle/Rifle Muzzle Flash").size(), 1u);
+    EXPECT_EQ(playsOf(replies[n - 5], "Swipe_Rig/Player/Eject/Rifle Shell").size(), 0u);  // not before the bolt opens
+    EXPECT_EQ(playsOf(replies[n - 3], "Swipe_Rig/Player/Eject/Rifle Shell").size(), 1u);
+    EXPECT_EQ(replies[n - 1]["value"], "Idle");
+}
+
 TEST(SniperPlay, AShotIntoTheSkyStillCostsABulletAndClosesTheScope) {
     auto script = startPlay() + std::vector<json>{openScope(), step(30),
                                                   set("@Swipe_Rig/Transform.eulerAngles", json::array({-60, 0, 0}))} +

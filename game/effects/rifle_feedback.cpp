@@ -1,0 +1,30 @@
+#include "game/effects/rifle_feedback.h"
+
+#include "engine/anim/animator.h"
+#include "engine/render/particles.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+#include "game/core/combat_events.h"
+
+LONGSHOT_REGISTER_COMPONENT(Rifle_Feedback) {
+    type.field("View_Model", &Rifle_Feedback::View_Model)
+        .field("Muzzle_Flash", &Rifle_Feedback::Muzzle_Flash)
+        .field("Shell", &Rifle_Feedback::Shell)
+        .field("Shell_Delay", &Rifle_Feedback::Shell_Delay)
+        .op("Eject_Shell", &Rifle_Feedback::Eject_Shell);
+}
+
+void Rifle_Feedback::onLateTick() {
+    if (world().system<CombatEvents>().fired == 0) return;
+    if (Muzzle_Flash) Muzzle_Flash->play();
+    if (View_Model && View_Model->gameObject().activeInTree()) {
+        View_Model->clearTrigger("Idle");
+        View_Model->play("Recoil");
+    }
+    cancelScheduled("Eject_Shell");
+    schedule("Eject_Shell", Shell_Delay);
+}
+
+void Rifle_Feedback::Eject_Shell() {
+    if (Shell) Shell->play();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The sniper's own rifle answers each shot: a flash at the view model's
+// muzzle, the kick, the bolt worked back and forward, and the spent case
+// thrown out of the port as the bolt comes back. The kick and bolt play
+// on the view model's animator in place of the plain return to Idle that
+// closing the scope asks for; they end in Idle. It reads the frame's combat
+// events and changes no rule of the game.
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+class Animator;
+class ParticleEffect;
+}  // namespace engine
+
+class Rifle_Feedback : public engine::Component {
+public:
+    engine::Ref<engine::Animator> View_Model;
+    engine::Ref<engine::ParticleEffect> Muzzle_Flash;
+    engine::Ref<engine::ParticleEffect> Shell;
+    float Shell_Delay = 0.8f;  // seconds from the shot: the kick, then the bolt's way back
+
+    void onLateTick() override;
+    void Eject_Shell();
+};
