@@ -540,44 +540,51 @@ void SceneRenderer::drawParticles(engine::World& world, const CameraView& view) 
     if (!particles) return;
     engine::Vec3 right = view.turn * engine::Vec3::right(), up = view.turn * engine::Vec3::up();
     for (int additive = 0; additive < 2; ++additive) {
-        streamed_.clear();
-        GLuint sprite = 0;
-        for (engine::ParticleEffect* e : particles->playing()) {
-            if (e->burst.additive != bool(additive)) continue;
-            GLuint texture = e->burst.picture ? textures_.of(*e->burst.picture) : 0;
-            if (!texture) texture = textures_.softDot();
-            if (sprite && texture != sprite) continue;  // one sprite per batch; others draw as the first
-            sprite = texture;
-            int columns = std::max(1, e->burst.columns), rows = std::max(1, e->burst.rows);
-            for (const engine::Particle& p : e->particles()) {
-                float h = p.size * 0.5f;
-                int frame = p.frame % (columns * rows);
-                float u0 = float(frame % columns) / float(columns), v0 = float(frame / columns) / float(rows);
-                float du = 1.0f / float(columns), dv = 1.0f / float(rows);
-                engine::Vec3 corners[4] = {p.position - right * h - up * h, p.position + right * h - up * h,
-                                           p.position + right * h + up * h, p.position - right * h + up * h};
-                float uvs[4][2] = {{u0, v0 + dv}, {u0 + du, v0 + dv}, {u0 + du, v0}, {u0, v0}};
-                for (int k : {0, 1, 2, 0, 2, 3})
-                    streamed_.insert(streamed_.end(), {corners[k].x, corners[k].y, corners[k].z, p.color.r, p.color.g, p.color.b,
-                                                       p.color.a, uvs[k][0], uvs[k][1]});
+        // One batch per sprite: each round draws the effects of the first sprite not drawn yet.
+        std::vector<GLuint> drawn;
+        for (;;) {
+            streamed_.clear();
+            GLuint sprite = 0;
+            for (engine::ParticleEffect* e : particles->playing()) {
+                if (e->burst.additive != bool(additive)) continue;
+                GLuint texture = e->burst.picture ? textures_.of(*e->burst.picture) : 0;
+                if (!texture) texture = textures_.softDot();
+                if (std::find(drawn.begin(), drawn.end(), texture) != drawn.end()) continue;
+                if (sprite && texture != sprite) continue;  // its own batch, after this one
+                sprite = texture;
+                int columns = std::max(1, e->burst.columns), rows = std::max(1, e->burst.rows);
+                for (const engine::Particle& p : e->particles()) {
+                    float h = p.size * 0.5f;
+                    int frame = p.frame % (columns * rows);
+                    float u0 = float(frame % columns) / float(columns), v0 = float(frame / columns) / float(rows);
+                    float du = 1.0f / float(columns), dv = 1.0f / float(rows);
+                    engine::Vec3 corners[4] = {p.position - right * h - up * h, p.position + right * h - up * h,
+                                               p.position + right * h + up * h, p.position - right * h + up * h};
+                    float uvs[4][2] = {{u0, v0 + dv}, {u0 + du, v0 + dv}, {u0 + du, v0}, {u0, v0}};
+                    for (int k : {0, 1, 2, 0, 2, 3})
+                        streamed_.insert(streamed_.end(), {corners[k].x, corners[k].y, corners[k].z, p.color.r, p.color.g,
+                                                           p.color.b, p.color.a, uvs[k][0], uvs[k][1]});
+                }
             }
+            if (!sprite) break;
+            drawn.push_back(sprite);
+            if (streamed_.empty()) continue;
+            const Shader& s = *particles_[size_t(fogMode_)];
+            s.use();
+            setMatrix(s.uniform("uViewProjection"), view.viewProjection);
+            setFog(s, world, view);
+            glUniform1i(s.uniform("uSprite"), 0);
+            bindTexture(0, sprite);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glBindVertexArray(particleVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamed_.size() * sizeof(float)), streamed_.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(streamed_.size() / 9));
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
         }
-        if (streamed_.empty()) continue;
-        const Shader& s = *particles_[size_t(fogMode_)];
-        s.use();
-        setMatrix(s.uniform("uViewProjection"), view.viewProjection);
-        setFog(s, world, view);
-        glUniform1i(s.uniform("uSprite"), 0);
-        bindTexture(0, sprite);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glBindVertexArray(particleVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamed_.size() * sizeof(float)), streamed_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(streamed_.size() / 9));
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
 }
