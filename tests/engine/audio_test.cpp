@@ -430,9 +430,11 @@ TEST(Mixer, ALongLoopRendersAwayFromTheFrameAndJoinsInStepWithTheClock) {
     v.loop = true;
     Mixer m;
     float now = 0;
-    for (int i = 0; i < 2000 && m.voiceCount() == 0; ++i) {
+    // However long the worker takes (a loaded machine, a sanitizer build): wait for it to join.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (m.voiceCount() == 0 && std::chrono::steady_clock::now() < giveUp) {
         m.update({v}, now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         now = 2.5f;  // by the time it joins, the clock has moved into the tune
     }
     ASSERT_EQ(m.voiceCount(), 1u);
