@@ -104,6 +104,20 @@ void Window::toggleFullscreen() {
 void Window::beginGuiFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The interface draws in drawable pixels, the screen size the engine lays
+    // it out for. ImGui's SDL backend measures in window units, which differ by
+    // the pixel ratio on a high-density screen (a phone's browser, a scaled
+    // desktop): make ImGui's units the drawable's, the pointer's too.
+    int width = 1, height = 1, windowWidth = 1, windowHeight = 1;
+    drawableSize(width, height);
+    windowSize(windowWidth, windowHeight);
+    ImGuiIO& io = ImGui::GetIO();
+    if (windowWidth > 0 && windowHeight > 0 && (width != windowWidth || height != windowHeight)) {
+        ImVec2 ratio(float(width) / float(windowWidth), float(height) / float(windowHeight));
+        io.DisplaySize = ImVec2(float(width), float(height));
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+        if (ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = ImVec2(io.MousePos.x * ratio.x, io.MousePos.y * ratio.y);
+    }
     ImGui::NewFrame();
 }
 

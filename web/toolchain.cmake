@@ -1,0 +1,49 @@
+# The browser build: Debian's emscripten, with the dependencies web/deps.sh
+# builds for it (from Debian's source packages, cached outside the work tree).
+#   cmake --preset web && cmake --build build-web      (or: make web)
+# LONGSHOT_WEB_DEPS names a folder web/deps.sh made; by default it runs it.
+if(NOT LONGSHOT_WEB_DEPS)
+  execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/deps.sh OUTPUT_VARIABLE deps_out
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE deps_rc)
+  if(NOT deps_rc EQUAL 0)
+    message(FATAL_ERROR "web/deps.sh failed (${deps_rc})")
+  endif()
+  string(REGEX REPLACE ".*\n" "" deps_out "${deps_out}")
+  set(LONGSHOT_WEB_DEPS "${deps_out}" CACHE PATH "The browser build's dependencies, made by web/deps.sh")
+endif()
+# try_compile projects read this file again: hand them the folder.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES LONGSHOT_WEB_DEPS)
+
+# Our emscripten config (cache not frozen, in the dependencies' folder), for
+# configuring here and, through the launchers, for every compile and link.
+set(ENV{EM_CONFIG} "${LONGSHOT_WEB_DEPS}/emscripten.config")
+# Its JavaScript optimiser needs Debian's node-acorn.
+set(ENV{NODE_PATH} /usr/share/nodejs)
+set(em_env ${CMAKE_COMMAND} -E env EM_CONFIG=${LONGSHOT_WEB_DEPS}/emscripten.config NODE_PATH=/usr/share/nodejs)
+find_program(LONGSHOT_CCACHE ccache)
+foreach(lang C CXX)
+  set(CMAKE_${lang}_COMPILER_LAUNCHER ${em_env} ${LONGSHOT_CCACHE})
+  set(CMAKE_${lang}_LINKER_LAUNCHER ${em_env})
+endforeach()
+
+# Node 20 loads emscripten 3.1.6's output only without its fetch.
+find_program(LONGSHOT_NODE NAMES node nodejs REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${LONGSHOT_NODE} --no-experimental-fetch)
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+list(APPEND CMAKE_FIND_ROOT_PATH "${LONGSHOT_WEB_DEPS}/prefix")
+# Header-only libraries and the browser's GL: small find modules of our own.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/cmake)
+
+# The engine reports content errors by exception. Programs run under Node with
+# the host's files (the headless runner, the tests); the page overrides both.
+set(CMAKE_C_FLAGS_INIT "-fexceptions")
+# Its clang 14 takes the coroutines from <experimental/coroutine> (engine/compat)
+# and says so at every coroutine.
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -Wno-deprecated-experimental-coroutine")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1")
+
+# Components register from static initialisers, so the engine links whole;
+# CMake knows no whole-archive feature for this platform, emcc's linker does.
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
