@@ -47,8 +47,15 @@ float Preferences::getFloat(const std::string& key, float defaultValue) {
     return f ? *f : defaultValue;
 }
 
-void Preferences::setInt(const std::string& key, int value) { store().put({key, value}); }
-void Preferences::setFloat(const std::string& key, float value) { store().put({key, value}); }
+void Preferences::setInt(const std::string& key, int value) {
+    store().put({key, value});
+    if (onWritten_) onWritten_();
+}
+
+void Preferences::setFloat(const std::string& key, float value) {
+    store().put({key, value});
+    if (onWritten_) onWritten_();
+}
 bool Preferences::hasKey(const std::string& key) { return store().find(key) != nullptr; }
 std::vector<PrefEntry> Preferences::entries() { return store().entries(); }
 

@@ -2,6 +2,7 @@
 // The game's persistent settings and progress: ints and floats by text key.
 // Reads come from memory; every write is committed to the store before it
 // returns. Reachable from components as world().system<Preferences>().
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,10 +37,15 @@ public:
     // Every stored key in key order.
     std::vector<PrefEntry> entries();
 
+    // Called after every write has gone to the store: the browser build copies
+    // the store's files to the browser's persistent storage then.
+    void setOnWritten(std::function<void()> callback) { onWritten_ = std::move(callback); }
+
 private:
     SqliteStore& store();
 
     std::unique_ptr<SqliteStore> store_;
+    std::function<void()> onWritten_;
 };
 
 }  // namespace engine

@@ -1,6 +1,36 @@
 #include "engine/services/delayed_poster.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+struct PageTimer {
+    std::shared_ptr<bool> running;
+    std::shared_ptr<MainThreadQueue> queue;
+    std::function<void()> callback;
+};
+}  // namespace
+
+DelayedPoster::DelayedPoster(std::shared_ptr<MainThreadQueue> queue) : queue_(std::move(queue)) {}
+
+DelayedPoster::~DelayedPoster() { *running_ = false; }
+
+void DelayedPoster::after(double seconds, std::function<void()> callback) {
+    auto* timer = new PageTimer{running_, queue_, std::move(callback)};
+    emscripten_async_call(
+        [](void* p) {
+            std::unique_ptr<PageTimer> t(static_cast<PageTimer*>(p));
+            if (*t->running) t->queue->post(std::move(t->callback));
+        },
+        timer, int(seconds * 1000));
+}
+
+void DelayedPoster::run() {}
+#else
 
 DelayedPoster::DelayedPoster(std::shared_ptr<MainThreadQueue> queue)
     : queue_(std::move(queue)), thread_([this] { run(); }) {}
@@ -43,5 +73,7 @@ void DelayedPoster::run() {
     }
     due_.clear();
 }
+
+#endif
 
 }  // namespace engine

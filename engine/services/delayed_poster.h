@@ -1,6 +1,7 @@
 #pragma once
 // A worker thread that posts callbacks to the main-thread queue once their
-// delay (real seconds) has passed. Stopping drops those not yet due.
+// delay (real seconds) has passed. Stopping drops those not yet due. The
+// browser build has no threads: there the page's timers post them.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -29,10 +30,11 @@ private:
     std::shared_ptr<MainThreadQueue> queue_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool stopping_ = false;
+    [[maybe_unused]] bool stopping_ = false;  // the worker thread's (none in the browser build)
     // Equal times keep their scheduling order.
     std::multimap<Clock::time_point, std::function<void()>> due_;
     std::thread thread_;
+    std::shared_ptr<bool> running_ = std::make_shared<bool>(true);  // the page's timers check it
 };
 
 }  // namespace engine

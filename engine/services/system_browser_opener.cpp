@@ -1,12 +1,19 @@
 #include "engine/services/system_browser_opener.h"
 
+#include "engine/log/log.h"
+
+#ifdef __EMSCRIPTEN__
+// A web page starts no processes: the browser build's player opens pages
+// through the page itself (window.open) and never sets this opener.
+void engine::SystemBrowserOpener::open(const std::string& address) {
+    log::error("browser: cannot start {} for {}: a web page starts no programs", program_, address);
+}
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstring>
 #include <thread>
-
-#include "engine/log/log.h"
 
 extern char** environ;
 
@@ -31,3 +38,4 @@ void SystemBrowserOpener::open(const std::string& address) {
 }
 
 }  // namespace engine
+#endif

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "engine/content/content.h"
 #include "engine/log/log.h"
@@ -38,7 +39,7 @@ LONGSHOT_REGISTER_COMPONENT(Holder) { type.field("One", &Holder::One).field("Man
 namespace {
 
 struct Folder {
-    fs::path root = fs::path(testing::TempDir()) / ("longshot-base-ref-" + std::to_string(::getpid()));
+    fs::path root = fs::path(testing::TempDir()) / ("longshot-base-ref-" + std::to_string(std::random_device{}()));
     explicit Folder(const std::string& scene) {
         fs::remove_all(root);
         fs::create_directories(root / "scenes");
