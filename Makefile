@@ -4,7 +4,7 @@ JOBS   := $(shell nproc)
 BUILD  := build
 PRESET ?= default
 
-.PHONY: play test build configure setup bench soak asan clean art
+.PHONY: play test build configure setup bench soak asan clean art web serve-web test-web
 
 setup:
 	@scripts/setup
@@ -55,6 +55,34 @@ asan: setup
 art:
 	@scripts/setup-art
 	art/build.sh
+
+# The game as a web page in build-web/page, with Debian's emscripten. The
+# libraries it needs are built once per machine from Debian's source packages
+# (web/deps.sh; cached in ~/.cache/longshot-web, or $$LONGSHOT_WEB_CACHE).
+WEB_PACKAGES := emscripten nodejs npm chromium dpkg-dev tcl googletest
+HOST ?= 127.0.0.1
+PORT ?= 8080
+
+web:
+	@scripts/setup $(WEB_PACKAGES)
+	@test -f build-web/CMakeCache.txt || cmake --preset web
+	cmake --build build-web -j$(JOBS) --target longshot web_page
+	@web/download-size.sh build-web/page
+
+# Serves the page on this machine only; HOST=0.0.0.0 for a phone on the same network.
+serve-web: web
+	@echo "Longshot: http://$(HOST):$(PORT)/  (Ctrl-C stops)"
+	@if [ "$(HOST)" = 0.0.0.0 ]; then for ip in $$(hostname -I); do echo "  on this network: http://$$ip:$(PORT)/"; done; fi
+	python3 -m http.server $(PORT) --bind $(HOST) --directory build-web/page
+
+# The browser build's tests: the headless runner in wasm against the native one,
+# the engine and game tests under Node, and the page played in Chromium.
+test-web: web build
+	cmake --build build-web -j$(JOBS)
+	web/check-headless.sh $(BUILD) build-web
+	ctest --test-dir build-web -L "engine|game" -LE "threads|processes|wasm-fs" --output-on-failure -j$(JOBS)
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/play.test.js build-web/page
 
 clean:
 	rm -rf build build-*

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser build's native dependencies for wasm with Debian's
 # emscripten: SDL2, Bullet, SQLite, Dear ImGui and GoogleTest from Debian's own
-# source packages (the versions the host's -dev packages have), the header-only
-# ones (fmt, spdlog, nlohmann-json, stb) copied from the host.
+# source packages (the versions the host's -dev packages have); the single-header
+# ones (fmt, spdlog, nlohmann-json, stb, tinygltf) from the host's packages.
 #
 # Everything goes to a cache folder outside the work tree, keyed by those
 # versions, emcc's and this script's, so a second run takes a second:
@@ -27,8 +27,10 @@ for pkg in libsdl2-dev libbullet-dev libsqlite3-dev libimgui-dev googletest; do
     { log "$pkg is not installed (scripts/setup installs it)"; exit 1; }
   sources+=("$src")
 done
+headers=$(dpkg-query -W -f='${Package}=${Version}\n' libfmt-dev libspdlog-dev nlohmann-json3-dev libstb-dev \
+          libtinygltf-dev) || { log "a header package is missing (scripts/setup installs them)"; exit 1; }
 emcc_version=$(emcc --version | head -n1)
-key=$( { printf '%s\n' "${sources[@]}" "$emcc_version"; cat "$0"; } | sha256sum | cut -c1-16)
+key=$( { printf '%s\n' "${sources[@]}" "$headers" "$emcc_version"; cat "$0"; } | sha256sum | cut -c1-16)
 dir=$cache_root/$key
 if [ -f "$dir/done" ]; then
   echo "$dir"
@@ -122,12 +124,30 @@ build_imgui() {
 }
 
 copy_headers() {
-  cp -r /usr/include/fmt /usr/include/spdlog /usr/include/nlohmann /usr/include/stb "$prefix/include/"
-  local b=$work/build/stb
-  mkdir -p "$b"
-  printf '#define STB_IMAGE_IMPLEMENTATION\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image.h>\n#include <stb_image_write.h>\n' > "$b/stb.c"
-  emcc -O2 -I"$prefix/include/stb" -c "$b/stb.c" -o "$b/stb.o"
-  emar rcs "$prefix/lib/libstb.a" "$b/stb.o"
+  cp -r /usr/include/fmt /usr/include/spdlog /usr/include/nlohmann /usr/include/stb /usr/include/tiny_gltf.h \
+    "$prefix/include/"
+  # Debian builds the implementations of stb and tinygltf into libraries; so do we.
+  local b=$work/build/single-header
+  mkdir -p "$b" "$prefix/lib/pkgconfig"
+  # One object per library, so a program that has its own stb_image takes only the others.
+  printf '%s\n' '#define STB_IMAGE_IMPLEMENTATION' '#include <stb_image.h>' > "$b/stb_image.c"
+  printf '%s\n' '#define STB_IMAGE_WRITE_IMPLEMENTATION' '#include <stb_image_write.h>' > "$b/stb_image_write.c"
+  printf '%s\n' '#include <stb_vorbis.h>' > "$b/stb_vorbis.c"
+  printf '%s\n' '#define TINYGLTF_IMPLEMENTATION' '#include <tiny_gltf.h>' > "$b/tinygltf.cpp"
+  for lib in stb_image stb_image_write stb_vorbis; do
+    emcc -O2 -I"$prefix/include/stb" -c "$b/$lib.c" -o "$b/$lib.o"
+  done
+  em++ -O2 -std=c++17 -fexceptions -I"$prefix/include" -I"$prefix/include/stb" -c "$b/tinygltf.cpp" -o "$b/tinygltf.o"
+  emar rcs "$prefix/lib/libstb.a" "$b/stb_image.o" "$b/stb_image_write.o" "$b/stb_vorbis.o"
+  emar rcs "$prefix/lib/libtinygltf.a" "$b/tinygltf.o"
+  cat > "$prefix/lib/pkgconfig/tinygltf.pc" <<PC
+prefix=$dir/prefix
+Name: TinyGLTF
+Description: glTF loader and saver library
+Version: $(dpkg-query -W -f='${Version}' libtinygltf-dev | sed 's/[+~].*//')
+Cflags: -I\${prefix}/include
+Libs: -L\${prefix}/lib -ltinygltf
+PC
 }
 
 # SDL's configure links every check and is the slowest; the rest run beside it.

@@ -31,9 +31,10 @@ find_program(LONGSHOT_NODE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${LONGSHOT_NODE} --no-experimental-fetch)
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-list(APPEND CMAKE_FIND_ROOT_PATH "${LONGSHOT_WEB_DEPS}/prefix")
+# Before the sysroot, whose SDL2 config would ask for the downloading SDL port.
+list(PREPEND CMAKE_FIND_ROOT_PATH "${LONGSHOT_WEB_DEPS}/prefix")
 # Header-only libraries and the browser's GL: small find modules of our own.
-list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/cmake)
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/cmake)  # before emscripten's own FindOpenGL
 
 # The engine reports content errors by exception. Programs run under Node with
 # the host's files (the headless runner, the tests); the page overrides both.
@@ -41,9 +42,15 @@ set(CMAKE_C_FLAGS_INIT "-fexceptions")
 # Its clang 14 takes the coroutines from <experimental/coroutine> (engine/compat)
 # and says so at every coroutine.
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions -Wno-deprecated-experimental-coroutine")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1")
+# Linking optimises the whole program again; -O1 keeps the many test programs
+# quick to link (the page links at -O3, web/player.cmake).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-O1 -fexceptions -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1")
 
 # Components register from static initialisers, so the engine links whole;
 # CMake knows no whole-archive feature for this platform, emcc's linker does.
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
+# pkg-config finds the dependencies' own .pc files, never the host's.
+set(ENV{PKG_CONFIG_LIBDIR} "${LONGSHOT_WEB_DEPS}/prefix/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")

@@ -7,6 +7,7 @@
 // Without a display it says how to play headless and exits with status 1.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,11 +127,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        Player player(std::move(window), options);
-        if (options.benchFrames > 0) return player.bench();
-        if (!options.run.replay.empty()) return player.replay();
-        if (!options.script.empty()) return player.runScript();
-        return player.play();
+        // On the heap: in the browser, play() hands the frames to the page's
+        // loop and main's stack is gone while they run.
+        auto player = std::make_unique<Player>(std::move(window), options);
+        if (options.benchFrames > 0) return player->bench();
+        if (!options.run.replay.empty()) return player->replay();
+        if (!options.script.empty()) return player->runScript();
+        return player->play();
     } catch (const std::exception& e) {
         std::cerr << "longshot: " << e.what() << "\n";
         return 1;

@@ -26,6 +26,7 @@
 #include "imgui_gui_backend.h"
 #include "rumble.h"
 #include "sdl_input.h"
+#include "web_platform.h"
 
 using engine::content::json;
 
@@ -54,8 +55,12 @@ Player::Player(std::unique_ptr<Window> window, PlayerOptions options)
         auto gui = std::make_unique<ImGuiGuiBackend>();
         gui_ = gui.get();
         world.system<engine::GuiSystem>().setBackend(std::move(gui));
+#ifdef __EMSCRIPTEN__
+        web::attach(world, [this](const std::string& line) { return session_->handle(line); });
+#else
         if (auto rumble = Rumble::open()) world.system<engine::Haptics>().setDevice(std::move(rumble));
         world.system<engine::Browser>().setOpener(std::make_unique<engine::SystemBrowserOpener>());
+#endif
     }
     // Played by hand, the touches are recorded as they come; scripted, the lines carry them.
     std::string error;
@@ -163,25 +168,33 @@ void Player::drawFrameTimeOverlay() {
 
 int Player::play() {
     if (!loadScene()) return 1;
-    engine::World& world = session_->world();
-    FramePacer pacer(window_->refreshRate());
-    auto last = Clock::now();
-    while (!session_->quitRequested()) {
-        auto frameStart = Clock::now();
-        if (!pumpEvents(!adShowing_)) break;
-        double dt = std::chrono::duration<double>(frameStart - last).count();
-        last = frameStart;
-        syncScreenSize();
-        float frameTime = float(std::min(dt, 0.25));
-        if (auto* recorder = session_->recorder()) recorder->step(frameTime);
-        world.step(frameTime);
-        audio_->update(world.system<engine::AudioSystem>().voices(), world.clock().unscaledTime);
-        paintFrame();
-        window_->swap();
-        pacer.afterSwap();
-        frameTimes_.add(millisecondsSince(frameStart));
-    }
+    lastFrame_ = Clock::now();
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from its own loop, paced by the display.
+    web::runFrames([this] { return playFrame(); }, [this] { lastFrame_ = Clock::now(); });
+#else
+    pacer_ = std::make_unique<FramePacer>(window_->refreshRate());
+    while (playFrame()) {}
+#endif
     return 0;
+}
+
+bool Player::playFrame() {
+    engine::World& world = session_->world();
+    auto frameStart = Clock::now();
+    if (session_->quitRequested() || !pumpEvents(!adShowing_)) return false;
+    double dt = std::chrono::duration<double>(frameStart - lastFrame_).count();
+    lastFrame_ = frameStart;
+    syncScreenSize();
+    float frameTime = float(std::min(dt, 0.25));
+    if (auto* recorder = session_->recorder()) recorder->step(frameTime);
+    world.step(frameTime);
+    audio_->update(world.system<engine::AudioSystem>().voices(), world.clock().unscaledTime);
+    paintFrame();
+    window_->swap();
+    if (pacer_) pacer_->afterSwap();
+    frameTimes_.add(millisecondsSince(frameStart));
+    return true;
 }
 
 int Player::replay() {

@@ -2,6 +2,7 @@
 // The windowed front end around one protocol session's world: interactive
 // play with the real frame time, scripted runs of the line protocol with
 // screenshots, and frame-time measurement.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "window.h"
 
 class AudioOutput;
+class FramePacer;
 class ImGuiGuiBackend;
 class SdlInput;
 class Session;
@@ -43,6 +45,8 @@ public:
 
 private:
     bool loadScene();
+    // One frame of play; false once the game quits or the window closes.
+    bool playFrame();
     // Handles window events; false once the window is closed. Input reaches
     // the game only when `feedGame` is set.
     bool pumpEvents(bool feedGame);
@@ -64,6 +68,8 @@ private:
     bool replaying_ = false;  // what reaches the game comes from a recording alone
     PaintToggles toggles_;
     bool frameOverlay_ = false;
+    std::chrono::steady_clock::time_point lastFrame_;
+    std::unique_ptr<FramePacer> pacer_;  // the desktop's; the browser paces frames itself
     FrameTimes frameTimes_{240};
     FrameTimes drawTimes_{240};
     int width_ = 1, height_ = 1;

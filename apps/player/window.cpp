@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "gl.h"
+
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
 #ifdef __linux__
     // Neither X11 nor Wayland: nothing to show a window on (and asking the
@@ -28,9 +30,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window);
+#ifdef __EMSCRIPTEN__
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     if (options.samples > 0) {
@@ -47,7 +55,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no ") + kGlslVersion + " context: " + SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
@@ -64,7 +72,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     if (!w->interfaceFont_) w->interfaceFont_ = io.Fonts->AddFontDefault();
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(w->window_, w->context_);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(kGlslVersion);
     w->imgui_ = true;
     return w;
 }
