@@ -53,6 +53,24 @@ std::unique_ptr<Shader> build(const std::string& defs, const char* vertex, const
 // Texture units the surface shader reads.
 constexpr int kBaseUnit = 0, kNormalUnit = 1, kEmissiveUnit = 2, kShadowUnit = 3;
 
+// A 1x1 shadow map at the far plane, where nothing is in shadow: bound while
+// shadows are off, since WebGL draws nothing while a shadow sampler has no
+// depth texture, even one the shader skips. Made once for the one GL context.
+GLuint litShadowMap() {
+    static GLuint texture = 0;
+    if (!texture) {
+        GLuint farthest = 0xFFFFFFFFu;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &farthest);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+    return texture;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(Textures& textures)
@@ -232,6 +250,8 @@ void SceneRenderer::fitShadow(engine::World& world, const CameraView& view) {
     if (shadowSize_ != quality.shadowMapSize) {
         shadowSize_ = quality.shadowMapSize;
         if (!shadowMap_) glGenTextures(1, &shadowMap_);
+        // On its own unit: left on another, a colour sampler would meet a depth map (WebGL then draws nothing).
+        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
         glBindTexture(GL_TEXTURE_2D, shadowMap_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -387,10 +407,10 @@ void SceneRenderer::bindTexture(int unit, GLuint texture) {
 }
 
 void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, const std::vector<const Placed*>& list) {
-    if (sun_.shadows) {
-        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    }
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, sun_.shadows ? shadowMap_ : litShadowMap());
+    // Textures first used below are made on the active unit: keep it off the shadow map's.
+    glActiveTexture(GL_TEXTURE0);
     const Shader* current = nullptr;
     int currentVariant = -1;
     bool frontCw = true;

@@ -1,25 +1,12 @@
 #include "shader.h"
 
 #include <stdexcept>
-#include <string>
 
 namespace {
 
-// The source as this GL's shading language: a GLSL 3.30 core first line
-// becomes the version (and precision) gl.h names.
-std::string forThisGl(const char* source) {
-    std::string text = source;
-    const std::string desktop = "#version 330 core";
-    if (desktop != kGlslVersion && text.rfind(desktop, 0) == 0)
-        text.replace(0, desktop.size(), std::string(kGlslVersion) + "\n" + kGlslPrecision);
-    return text;
-}
-
 GLuint compile(GLenum kind, const char* source) {
-    std::string text = forThisGl(source);
-    const char* glsl = text.c_str();
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &glsl, nullptr);
+    glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -13,6 +13,12 @@ namespace engine {
 namespace {
 
 constexpr float kRenderNowSeconds = 3;  // clips up to this long render on the calling thread
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// The browser build has no threads, and its std::async never returns: render now.
+constexpr bool kRenderWorkers = false;
+#else
+constexpr bool kRenderWorkers = true;
+#endif
 
 // One-pole low-pass coefficient for a cutoff in Hz; 1 passes everything.
 float lowpassFor(float cutoff, int rate) {
@@ -42,7 +48,7 @@ Mixer::Samples Mixer::samplesOf(const AssetRef<AudioClip>& clip) {
         std::shared_future<Samples> samples;
         // A short effect renders in about a millisecond and must not lose its
         // attack; a long loop renders on a worker and joins when ready.
-        if (clip->length > kRenderNowSeconds) {
+        if (kRenderWorkers && clip->length > kRenderNowSeconds) {
             try {
                 samples = std::async(std::launch::async, render).share();
             } catch (const std::system_error&) {

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "engine/content/content.h"
 #include "engine/log/log.h"
@@ -39,7 +38,7 @@ LONGSHOT_REGISTER_COMPONENT(Holder) { type.field("One", &Holder::One).field("Man
 namespace {
 
 struct Folder {
-    fs::path root = fs::path(testing::TempDir()) / ("longshot-base-ref-" + std::to_string(std::random_device{}()));
+    fs::path root = fs::path(testing::TempDir()) / ("longshot-base-ref-" + std::to_string(::getpid()));
     explicit Folder(const std::string& scene) {
         fs::remove_all(root);
         fs::create_directories(root / "scenes");

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 
 #include "engine/content/content.h"
 #include "engine/content/scene_writer.h"
@@ -119,7 +118,7 @@ class ContentDir {
 public:
     explicit ContentDir(const std::map<std::string, std::string>& files) {
         static int n = 0;
-        root_ = fs::path(testing::TempDir()) / ("longshot-content-" + std::to_string(std::random_device{}()) + "-" + std::to_string(n++));
+        root_ = fs::path(testing::TempDir()) / ("longshot-content-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
         fs::remove_all(root_);
         for (auto& [name, text] : files) write(name, text);
     }

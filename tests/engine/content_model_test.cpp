@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 
 #include "engine/anim/animator.h"
 #include "engine/anim/skeleton.h"
@@ -29,7 +28,7 @@ protected:
     void SetUp() override {
         log::setEcho(false);
         static int n = 0;
-        root_ = fs::path(testing::TempDir()) / ("longshot-models-" + std::to_string(std::random_device{}()) + "-" + std::to_string(n++));
+        root_ = fs::path(testing::TempDir()) / ("longshot-models-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
         fs::remove_all(root_);
         write("models/test/Column.glb", enginetest::twoBoneModelGlb());
         write("animations/Column.json", R"({"kind": "AnimatorController", "entry": "Idle",

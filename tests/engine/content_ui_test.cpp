@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "engine/content/content.h"
 #include "engine/log/log.h"
@@ -52,7 +51,7 @@ constexpr const char* kMenu = R"({
 TEST(UiContent, AMenuFromContentClicksAndKeepsItsBarInRange) {
     log::setEcho(false);
     static int n = 0;
-    fs::path root = fs::path(testing::TempDir()) / ("longshot-ui-" + std::to_string(std::random_device{}()) + "-" + std::to_string(n++));
+    fs::path root = fs::path(testing::TempDir()) / ("longshot-ui-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
     fs::create_directories(root / "scenes");
     std::ofstream(root / "scenes/Menu.json") << kMenu;
 
