@@ -59,13 +59,15 @@ art:
 # The game as a web page in build-web/page, with Debian's emscripten. The
 # libraries it needs are built once per machine from Debian's source packages
 # (web/deps.sh; cached in ~/.cache/longshot-web, or $$LONGSHOT_WEB_CACHE).
-WEB_PACKAGES := emscripten nodejs npm chromium dpkg-dev tcl googletest
+# Node and npm from Debian unless the machine has its own.
+WEB_PACKAGES := emscripten chromium dpkg-dev tcl googletest \
+                $(if $(shell command -v node),,nodejs) $(if $(shell command -v npm),,npm)
 HOST ?= 127.0.0.1
 PORT ?= 8080
 
 web:
 	@scripts/setup $(WEB_PACKAGES)
-	@test -f build-web/CMakeCache.txt || cmake --preset web
+	@cmake --preset web >/dev/null  # quick once the dependencies are built; picks up their changes
 	cmake --build build-web -j$(JOBS) --target longshot web_page
 	@web/download-size.sh build-web/page
 

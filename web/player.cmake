@@ -4,6 +4,8 @@
 set(page ${CMAKE_BINARY_DIR}/page)
 set(web ${CMAKE_SOURCE_DIR}/web)
 set_target_properties(longshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page} SUFFIX ".js")
+# OpenGL ES 3.0 and GLSL ES 3.00 (apps/player/gl.h, shader_source.h): WebGL 2.
+target_compile_definitions(longshot PRIVATE LONGSHOT_GLES)
 
 # The interface font the player opens by its system path, preloaded at that path.
 set(interface_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)

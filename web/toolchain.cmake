@@ -1,15 +1,18 @@
 # The browser build: Debian's emscripten, with the dependencies web/deps.sh
 # builds for it (from Debian's source packages, cached outside the work tree).
 #   cmake --preset web && cmake --build build-web      (or: make web)
-# LONGSHOT_WEB_DEPS names a folder web/deps.sh made; by default it runs it.
-if(NOT LONGSHOT_WEB_DEPS)
+# Each configure asks web/deps.sh for the folder of the dependencies (it builds
+# them the first time, and answers in a second after); $LONGSHOT_WEB_DEPS names
+# one instead.
+if(DEFINED ENV{LONGSHOT_WEB_DEPS})
+  set(LONGSHOT_WEB_DEPS "$ENV{LONGSHOT_WEB_DEPS}")
+elseif(NOT LONGSHOT_WEB_DEPS)
   execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/deps.sh OUTPUT_VARIABLE deps_out
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE deps_rc)
   if(NOT deps_rc EQUAL 0)
     message(FATAL_ERROR "web/deps.sh failed (${deps_rc})")
   endif()
-  string(REGEX REPLACE ".*\n" "" deps_out "${deps_out}")
-  set(LONGSHOT_WEB_DEPS "${deps_out}" CACHE PATH "The browser build's dependencies, made by web/deps.sh")
+  string(REGEX REPLACE ".*\n" "" LONGSHOT_WEB_DEPS "${deps_out}")
 endif()
 # try_compile projects read this file again: hand them the folder.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES LONGSHOT_WEB_DEPS)
@@ -54,3 +57,6 @@ set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 # pkg-config finds the dependencies' own .pc files, never the host's.
 set(ENV{PKG_CONFIG_LIBDIR} "${LONGSHOT_WEB_DEPS}/prefix/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
+
+# Every program gets a process id of its own under Node (web/node_pid.c).
+set(CMAKE_PROJECT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/node_programs.cmake)

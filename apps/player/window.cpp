@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "gl.h"
+#include "shader_source.h"
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
 #ifdef __linux__
@@ -30,7 +30,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window);
-#ifdef __EMSCRIPTEN__
+#ifdef LONGSHOT_GLES
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
