@@ -7,15 +7,8 @@ set_target_properties(longshot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${page} SUFFI
 # OpenGL ES 3.0 and GLSL ES 3.00 (apps/player/gl.h, shader_source.h): WebGL 2.
 target_compile_definitions(longshot PRIVATE LONGSHOT_GLES)
 
-# The interface font the player opens by its system path, preloaded at that path.
-set(interface_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 # SHELL: keeps each flag with its value (CMake drops repeated options).
 set(preloads "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content" "SHELL:--exclude-file *.md")
-foreach(font ${interface_fonts})
-  if(EXISTS ${font})
-    list(APPEND preloads "SHELL:--preload-file ${font}@${font}")
-  endif()
-endforeach()
 
 target_link_options(longshot PRIVATE
   # A page, not a Node program: the tests' and the runner's defaults undone.

@@ -5,11 +5,13 @@
 #   processes  a web page starts no programs (the player opens links with window.open),
 #              nor kills or limits one (the store's crash and file-size tests)
 #   wasm-fs    SQLite under Node's raw file system leaves a damaged store's stale
-#              write-ahead journal where it is instead of moving it aside with the store
+#              write-ahead journal where it is instead of moving it aside with the
+#              store, and does not meet a read-only folder as the host's does
 set_tests_properties(Dispatcher.DeliversCallbacksFromOtherThreadsOnTheMainThread
                      ThreadedAds.ManyLoadAndShowCyclesArriveOnTheMainThread
                      Mixer.ALongLoopRendersAwayFromTheFrameAndJoinsInStepWithTheClock PROPERTIES LABELS "engine;threads")
 set_tests_properties(Browser.SystemOpenerPassesTheAddressWithoutAShell
                      PrefsFile.EveryAcknowledgedWriteSurvivesAKillAtAnyInstant
                      PrefsFile.AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram PROPERTIES LABELS "engine;processes")
-set_tests_properties(PrefsFile.GarbageFileIsMovedAsideWithItsJournalAndAFreshStoreBegins PROPERTIES LABELS "engine;wasm-fs")
+set_tests_properties(PrefsFile.GarbageFileIsMovedAsideWithItsJournalAndAFreshStoreBegins
+                     PrefsFile.AReadOnlyFolderStillShowsTheStoredValues PROPERTIES LABELS "engine;wasm-fs")
