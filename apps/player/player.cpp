@@ -84,7 +84,11 @@ void Player::syncScreenSize() {
     window_->windowSize(ww, wh);
     engine::Screen& screen = session_->world().system<engine::Screen>();
     screen.setSize(width_, height_);
+#ifdef __EMSCRIPTEN__
+    screen.safeInsets = web::safeArea();  // the page's, which change as the phone turns
+#else
     screen.safeInsets = options_.safeArea;
+#endif
     input_->setSizes(width_, height_, ww, wh);
 }
 

@@ -38,6 +38,25 @@ EM_JS(bool, canVibrate, (), { return typeof navigator.vibrate === "function"; })
 EM_JS(void, persistPreferences, (), { Module.longshotPersist(); });
 
 // Audio keeps playing in a hidden tab unless its context is suspended.
+// The page's safe-area insets (a notch, rounded corners) in drawable pixels:
+// CSS env() values, read off a hidden probe, times the pixel ratio.
+EM_JS(void, readSafeArea, (float* out), {
+    let probe = Module.longshotSafeAreaProbe;
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.style.cssText = "position:fixed;visibility:hidden;pointer-events:none;" +
+            "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+        document.body.appendChild(probe);
+        Module.longshotSafeAreaProbe = probe;
+    }
+    const style = getComputedStyle(probe), ratio = window.devicePixelRatio || 1;
+    const inset = (v) => (parseFloat(v) || 0) * ratio;
+    HEAPF32[(out >> 2) + 0] = inset(style.paddingLeft);
+    HEAPF32[(out >> 2) + 1] = inset(style.paddingTop);
+    HEAPF32[(out >> 2) + 2] = inset(style.paddingRight);
+    HEAPF32[(out >> 2) + 3] = inset(style.paddingBottom);
+});
+
 EM_JS(void, setAudioRunning, (bool running), {
     var context = Module.SDL2 && Module.SDL2.audioContext;
     if (!context) return;
@@ -95,6 +114,12 @@ void runFrames(std::function<bool()> frame, std::function<void()> resumed) {
     // 0: at the display's refresh (requestAnimationFrame); true: main's stack ends here.
     emscripten_set_main_loop(runFrame, 0, true);
     std::terminate();  // not reached
+}
+
+engine::SafeInsets safeArea() {
+    float in[4] = {0, 0, 0, 0};
+    readSafeArea(in);
+    return {in[0], in[1], in[2], in[3]};
 }
 
 void attach(engine::World& world, std::function<std::string(const std::string&)> answer) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/screen.h"
+
 namespace engine {
 class World;
 }
@@ -17,6 +19,9 @@ namespace web {
 // Runs `frame` once per display frame until it returns false; pauses while the
 // tab is hidden and calls `resumed` when it shows again. Never returns.
 [[noreturn]] void runFrames(std::function<bool()> frame, std::function<void()> resumed);
+
+// The page's safe-area insets, in drawable pixels.
+engine::SafeInsets safeArea();
 
 // Gives the world the browser's opener, vibration and persistent preferences,
 // and answers Module.longshotProtocol(line) with `protocol`.
