@@ -35,11 +35,9 @@ void setAlpha(engine::Text& text, float alpha) {
 }
 }  // namespace
 
-void Combat_HUD::onLevelStart() {
-    // Whatever an earlier level left behind: nothing shows until something happens.
-    world().system<CombatEvents>().clear();
-    show();
-}
+// The events clear themselves at every frame's end and scene load: nothing
+// shows until something happens.
+void Combat_HUD::onLevelStart() { show(); }
 
 // After every tick, routine and animation event of the frame, so what
 // happened this frame shows this frame.
