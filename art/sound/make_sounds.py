@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Makes every sound of Longshot into content/audio/: the effects as 16-bit
-stereo WAV, the music and ambience loops as Ogg Vorbis (through sox), and
-beside each file the AudioClip that names it. Same bytes every run.
+"""Makes every sound of Longshot into content/audio/ as stereo Ogg Vorbis
+(through sox), and beside each file the AudioClip that names it. Same bytes
+every run. Effects are encoded at a higher quality than the loops: their
+attacks are what a player hears first, and they are short.
 
     python3 art/sound/make_sounds.py            # all of them
     python3 art/sound/make_sounds.py Sniper     # only names containing "Sniper"
@@ -28,7 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ambience  # noqa: E402
 import effects  # noqa: E402
 import music  # noqa: E402
-from synth import normalise, write_clip_json, write_ogg, write_wav  # noqa: E402
+from synth import write_clip_json, write_ogg_at_most  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -83,11 +84,14 @@ LOOPS = [
 # ---- writing
 
 
-def write(name, signal, peak_db, extension):
-    file = f"audio/{name}.{extension}"
+EFFECT_QUALITY = 6  # about 190 kbit/s: gunshot attacks keep their crack
+LOOP_QUALITY = 4    # about 130 kbit/s
+
+
+def write(name, signal, peak_db, quality):
+    file = f"audio/{name}.ogg"
     path = os.path.join(CONTENT, file)
-    signal = normalise(signal, peak_db)
-    (write_wav if extension == "wav" else write_ogg)(path, signal)
+    signal = write_ogg_at_most(path, signal, peak_db, quality)
     write_clip_json(os.path.join(CONTENT, "audio", name + ".json"), file)
     print(f"art: {file} ({len(signal) / 44100:.2f} s)")
 
@@ -95,10 +99,10 @@ def write(name, signal, peak_db, extension):
 def main(only):
     for name, recipe, peak in EFFECTS:
         if only in name:
-            write(name, recipe(), peak, "wav")
+            write(name, recipe(), peak, EFFECT_QUALITY)
     for name, recipe, peak in LOOPS:
         if only in name:
-            write(name, recipe(), peak, "ogg")
+            write(name, recipe(), peak, LOOP_QUALITY)
 
 
 if __name__ == "__main__":

@@ -330,6 +330,28 @@ def write_ogg(path, x, quality=4):
         os.remove(temp)
 
 
+def decoded_peak_db(path):
+    """The peak of a file as a decoder plays it back (sox reads WAV and Vorbis alike)."""
+    out = subprocess.run(["sox", path, "-n", "stat"], check=True, capture_output=True, text=True).stderr
+    values = {l.split(":")[0].strip(): l.split(":")[1].strip() for l in out.splitlines() if ":" in l}
+    peak = max(abs(float(values["Maximum amplitude"])), abs(float(values["Minimum amplitude"])))
+    return 20 * np.log10(peak) if peak > 0 else -np.inf
+
+
+def write_ogg_at_most(path, x, peak_db, quality):
+    """Vorbis rings past a sharp attack, so a gunshot normalised to peak_db can
+    decode a decibel louder. Encodes, measures the decoded peak, and lowers the
+    whole sound by any excess until it decodes at or below PEAK_LIMIT_DB."""
+    x = normalise(x, peak_db)
+    for _ in range(8):
+        write_ogg(path, x, quality)
+        over = decoded_peak_db(path) - (PEAK_LIMIT_DB - 0.05)
+        if over <= 0:
+            return x
+        x = x * 10 ** (-(over + 0.05) / 20)
+    raise RuntimeError(f"{path}: still above {PEAK_LIMIT_DB} dBFS once decoded")
+
+
 def write_clip_json(path, file_under_content):
     with open(path, "w", encoding="utf-8") as f:
         json.dump({"kind": "AudioClip", "file": file_under_content}, f, indent=2)

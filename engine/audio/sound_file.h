@@ -1,7 +1,7 @@
 #pragma once
 // Sound files: PCM or float WAV (8, 16, 24 or 32 bits) and Ogg Vorbis (through
 // stb_vorbis), told apart by their first bytes, not their names.
-//   SoundFileInfo info = probeSoundFile("content/audio/Sniper Shot.wav");
+//   SoundFileInfo info = probeSoundFile("content/audio/Sniper Shot.ogg");
 //   std::vector<float> lr = decodeSoundFile(path);  // interleaved stereo
 // Both throw std::runtime_error naming the file and what is wrong with it.
 #include <string>
