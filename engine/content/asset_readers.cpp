@@ -3,7 +3,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/content/asset_library.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 #include "engine/scene/resources.h"
 
 namespace engine::content {

@@ -74,4 +74,9 @@ Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta);
 // Angle between two directions in degrees, 0..180.
 float angle(Vec3 from, Vec3 to);
 
+// Four floats as shaders take them: tangents with their handedness, homogeneous points.
+struct Vec4 {
+    float x = 0, y = 0, z = 0, w = 0;
+};
+
 }  // namespace engine

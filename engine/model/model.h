@@ -14,7 +14,7 @@
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 #include "engine/render/skin.h"
 #include "engine/scene/asset.h"
 

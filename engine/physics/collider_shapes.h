@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/physics/collider.h"
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 #include "engine/scene/field_traits.h"
 
 namespace engine {

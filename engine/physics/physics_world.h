@@ -14,7 +14,7 @@
 
 #include "engine/math/vec.h"
 #include "engine/physics/ray_hit.h"
-#include "engine/render/ray.h"
+#include "engine/math/ray.h"
 #include "engine/scene/collision.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/system.h"

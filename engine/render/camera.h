@@ -8,7 +8,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vec.h"
-#include "engine/render/ray.h"
+#include "engine/math/ray.h"
 #include "engine/scene/component.h"
 #include "engine/scene/field_traits.h"
 

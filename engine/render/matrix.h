@@ -12,10 +12,6 @@ namespace engine {
 class Camera;
 class Transform;
 
-struct Vec4 {
-    float x = 0, y = 0, z = 0, w = 0;
-};
-
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // m[column * 4 + row]
 

@@ -6,7 +6,7 @@
 
 #include "engine/math/color.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 #include "engine/render/skin.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/component.h"

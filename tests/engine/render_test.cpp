@@ -7,7 +7,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/matrix.h"
-#include "engine/render/mesh.h"
+#include "engine/geometry/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/screen.h"

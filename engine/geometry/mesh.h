@@ -9,7 +9,6 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vec.h"
-#include "engine/render/matrix.h"
 #include "engine/scene/asset.h"
 
 namespace engine {
