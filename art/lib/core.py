@@ -23,6 +23,8 @@ import bmesh
 import bpy
 import numpy
 
+import glb
+
 # Blender 3.4's glTF importer still calls numpy.bool, which numpy 1.24 removed.
 # Only the preview renders re-import; the exporter does not need this.
 if not hasattr(numpy, "bool"):
@@ -211,12 +213,14 @@ def material(name, colour=(0.8, 0.8, 0.8), roughness=0.7, metallic=0.0, texture=
 
 # ---------------------------------------------------------------- export
 
-def export_glb(path, objects, animations=False):
+def export_glb(path, objects, animations=False, shared_images=None):
     """Writes objects (and their children) to a .glb with the project's fixed
     settings: Y up, textures embedded, no extras, cameras or lights; with
     animations, every NLA track becomes one clip sampled at every frame; runs
     of equal keys are thinned (a channel that never changes keeps its first
-    and last key) and scale channels that stay 1 are left out."""
+    and last key) and scale channels that stay 1 are left out. With
+    shared_images (a folder beside the model), the pictures go there instead
+    of inside, for models that wear the same ones (glb.share_images)."""
     bpy.ops.object.select_all(action="DESELECT")
     for obj in objects:
         obj.select_set(True)
@@ -251,5 +255,7 @@ def export_glb(path, objects, animations=False):
         export_morph=False,
         export_copyright="",
     )
+    if shared_images:
+        glb.share_images(path, shared_images)
     log("wrote", os.path.relpath(path, REPO), os.path.getsize(path), "bytes")
     return path

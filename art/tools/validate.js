@@ -1,5 +1,6 @@
 // Validates .glb files with the Khronos glTF validator: prints each file's
 // counts and any errors, and exits non-zero when any file has an error.
+// Pictures a model names by a relative URI are read from beside it.
 const fs = require("fs");
 const path = require("path");
 const validator = require("gltf-validator");
@@ -10,6 +11,8 @@ async function main(files) {
     const report = await validator.validateBytes(new Uint8Array(fs.readFileSync(file)), {
       uri: path.basename(file),
       maxIssues: 50,
+      externalResourceFunction: (uri) =>
+        fs.promises.readFile(path.join(path.dirname(file), decodeURIComponent(uri))).then((b) => new Uint8Array(b)),
     });
     const i = report.issues;
     console.log(`${file}: ${i.numErrors} errors, ${i.numWarnings} warnings, ${i.numInfos} infos`);

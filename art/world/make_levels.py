@@ -11,6 +11,7 @@
 import json
 import math
 import os
+import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -25,6 +26,8 @@ import themes  # noqa: E402
 # ---------------------------------------------------------------- setup
 
 LEVEL_OUT = core.out_dir("models", "world", "levels")
+# The theme pictures, one copy for all the levels that wear them (glb.share_images).
+SHARED_PICTURES = "textures"
 CONTENT = os.path.join(ROOT, "content")  # the level files are read from the tree
 
 PLAY = (-60.0, 60.0, -30.0, 130.0)   # the ground collider (engine x0, x1, z0, z1); flat inside
@@ -515,7 +518,7 @@ def build_level(lv, pictures):
             kit.to_object(far, "Backdrop", [mats['backdrop']])]
     if sea is not None:
         objs.append(kit.to_object(sea, "Water", [mats['water']]))
-    core.export_glb(os.path.join(LEVEL_OUT, lv['name'] + ".glb"), objs)
+    core.export_glb(os.path.join(LEVEL_OUT, lv['name'] + ".glb"), objs, shared_images=SHARED_PICTURES)
     tris = city.triangles() + ground.triangles() + road_mesh.triangles() + far.triangles() + (sea.triangles() if sea else 0)
     core.log(f"{lv['name']}: theme {name}, {tris} triangles (buildings and dressing {city.triangles()}, "
              f"terrain {ground.triangles()}, roads {road_mesh.triangles()}, backdrop {far.triangles()})")
@@ -540,6 +543,9 @@ def theme_pictures():
 def main():
     only = os.environ.get("LEVELS")  # e.g. LEVELS="1 4" while iterating
     pictures = theme_pictures()
+    if not only:
+        # Made afresh: a picture no level names any more does not stay behind.
+        shutil.rmtree(os.path.join(LEVEL_OUT, SHARED_PICTURES), ignore_errors=True)
     for path in level_files():
         lv = read_level(path)
         if only and str(lv['number']) not in only.split():

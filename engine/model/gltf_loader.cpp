@@ -1,7 +1,9 @@
 // glTF 2.0 into a Model, through tinygltf. Every index and byte range of the
 // file is checked before it is read, so a broken file is an error naming
-// what is wrong, never a crash. Model files carry their buffers and pictures
-// inside (a .glb, or data: URIs): the loader opens no other file.
+// what is wrong, never a crash. Model files carry their buffers inside (a
+// .glb, or data: URIs). Pictures are inside too, or beside the file, named
+// by a relative URI that stays within the model's folder (the levels of one
+// theme share theirs that way); the loader opens no other file.
 // Sections: accessors · axes · meshes · materials · nodes · skins · clips
 #include <tiny_gltf.h>
 
@@ -13,6 +15,7 @@
 
 #include "engine/json/json_depth.h"
 #include "engine/model/model.h"
+#include "engine/scene/resources.h"
 
 namespace engine {
 
@@ -162,6 +165,14 @@ Quat quatFromAxes(Vec3 x, Vec3 y, Vec3 z) {
 
 // ---- materials
 
+// A picture beside the model file is named after its path under the content
+// folder, so every model that wears it shares one texture in the player.
+std::string sharedPictureName(const std::string& modelName, const std::string& uri, bool srgb) {
+    size_t slash = modelName.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : modelName.substr(0, slash + 1);
+    return folder + uri + (srgb ? "" : "#linear");
+}
+
 struct Pictures {
     const tinygltf::Model& m;
     const std::string& name;
@@ -178,7 +189,7 @@ struct Pictures {
             image.image.size() != size_t(image.width) * size_t(image.height) * 4)
             fail("image " + std::to_string(texture.source) + " is not 8-bit pixels the loader could decode");
         auto p = std::make_shared<Picture>();
-        p->setName(name + "#image/" + std::to_string(texture.source));
+        p->setName(image.uri.empty() ? name + "#image/" + std::to_string(texture.source) : sharedPictureName(name, image.uri, srgb));
         p->width = image.width;
         p->height = image.height;
         p->rgba = std::make_shared<const std::vector<unsigned char>>(image.image);
@@ -380,13 +391,22 @@ std::shared_ptr<AnimationClip> readClip(const tinygltf::Model& m, const tinygltf
     return clip;
 }
 
-// Model files are whole in themselves: no file beside them is opened. Every
-// name "exists", so that the read is what refuses it, saying why.
+// Nothing outside the model file is opened but a picture in its own folder.
+// Every name "exists", so that the read is what refuses it, saying why.
 bool noFileExists(const std::string&, void*) { return true; }
 std::string samePath(const std::string& p, void*) { return p; }
-bool noFileRead(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
-    if (err) *err += "refers to the outside file '" + path + "'; a model carries its buffers and pictures inside\n";
-    return false;
+bool readBeside(std::vector<unsigned char>* out, std::string* err, const std::string& uri, void* folder) {
+    if (!folder || !Resources::isSafeName(uri)) {
+        if (err) *err += "refers to the outside file '" + uri + "'; a model carries its buffers inside and its pictures inside or in its own folder\n";
+        return false;
+    }
+    std::ifstream in(*static_cast<const std::filesystem::path*>(folder) / uri, std::ios::binary);
+    if (!in) {
+        if (err) *err += "names the picture '" + uri + "', which is not beside it\n";
+        return false;
+    }
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }
 bool noFileWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 
@@ -482,9 +502,10 @@ std::shared_ptr<Model> convert(const tinygltf::Model& m, const std::string& name
     return model;
 }
 
-std::shared_ptr<Model> parse(const std::string& bytes, const std::string& name) {
+// `folder` is where the file is, for the pictures beside it; null for bytes in memory.
+std::shared_ptr<Model> parse(const std::string& bytes, const std::string& name, const std::filesystem::path* folder) {
     tinygltf::TinyGLTF reader;
-    reader.SetFsCallbacks({noFileExists, samePath, noFileRead, noFileWrite, nullptr});
+    reader.SetFsCallbacks({noFileExists, samePath, readBeside, noFileWrite, const_cast<std::filesystem::path*>(folder)});
     tinygltf::Model m;
     std::string err, warn;
     bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
@@ -507,6 +528,16 @@ std::shared_ptr<Model> parse(const std::string& bytes, const std::string& name) 
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
         fail(err.empty() ? "not a glTF file" : err);
     }
+    for (size_t i = 0; i < m.buffers.size(); ++i)
+        if (!m.buffers[i].uri.empty() && m.buffers[i].uri.rfind("data:", 0) != 0)
+            fail("buffer " + std::to_string(i) + " refers to the outside file '" + m.buffers[i].uri + "'; a model carries its buffers inside");
+    // tinygltf only warns of a picture it could not read.
+    for (size_t i = 0; i < m.images.size(); ++i)
+        if (m.images[i].image.empty() && !m.images[i].uri.empty()) {
+            while (!warn.empty() && (warn.back() == '\n' || warn.back() == ' ')) warn.pop_back();
+            fail("image " + std::to_string(i) + " names the picture '" + m.images[i].uri + "', which cannot be read beside the model" +
+                 (warn.empty() ? "" : " (" + warn + ")"));
+        }
     return convert(m, name);
 }
 
@@ -524,14 +555,15 @@ const AnimationClip* Model::clip(const std::string& n) const {
     return nullptr;
 }
 
-std::shared_ptr<Model> loadModelFromMemory(const std::string& bytes, const std::string& name) { return parse(bytes, name); }
+std::shared_ptr<Model> loadModelFromMemory(const std::string& bytes, const std::string& name) { return parse(bytes, name, nullptr); }
 
 std::shared_ptr<Model> loadModel(const std::filesystem::path& file, const std::string& name) {
     std::ifstream in(file, std::ios::binary);
     if (!in) fail("file not found");
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return parse(bytes.str(), name);
+    std::filesystem::path folder = file.parent_path();
+    return parse(bytes.str(), name, &folder);
 }
 
 }  // namespace engine

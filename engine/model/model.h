@@ -56,9 +56,12 @@ struct ModelError : std::runtime_error {
 };
 
 // Reads a .glb or .gltf file; `name` becomes the asset's name (and prefixes
-// its clips', meshes' and materials' names). Throws ModelError.
+// its clips', meshes' and materials' names). Pictures it names by a relative
+// URI are read from its folder (and named by their path beside `name`).
+// Throws ModelError.
 std::shared_ptr<Model> loadModel(const std::filesystem::path& file, const std::string& name);
-// The same from bytes in memory (a .glb when they start with "glTF", else .gltf JSON).
+// The same from bytes in memory (a .glb when they start with "glTF", else
+// .gltf JSON), which must carry their pictures inside.
 std::shared_ptr<Model> loadModelFromMemory(const std::string& bytes, const std::string& name);
 
 // Builds the node tree as template children of `root` (names as the nodes;

@@ -208,6 +208,39 @@ TEST_F(ModelContent, BrokenModelsAndMisnamedBonesAreErrorsThatSayWhere) {
     }
 }
 
+TEST_F(ModelContent, ModelsOfOneFolderShareAPictureBesideThem) {
+    std::string png;
+    std::string glb = enginetest::twoBoneModelGlbNaming("textures/Checks.png", png);
+    write("models/test/Column.glb", glb);
+    write("models/test/Column Copy.glb", glb);
+    write("models/test/textures/Checks.png", png);
+    Content content(root_);
+    auto picture = [&](const std::string& name) {
+        auto model = std::dynamic_pointer_cast<const Model>(content.assets().load(name));
+        return model->meshMaterials.at(0).at(0)->picture;
+    };
+    auto first = picture("models/test/Column"), second = picture("models/test/Column Copy");
+    ASSERT_TRUE(first && first->rgba);
+    EXPECT_EQ(first->name(), "models/test/textures/Checks.png") << "named by its path, so the player uploads it once";
+    EXPECT_EQ(second->name(), first->name());
+    EXPECT_EQ((std::vector<unsigned char>(first->rgba->begin(), first->rgba->begin() + 4)), (std::vector<unsigned char>{255, 0, 0, 255}));
+
+    // A picture named beside the model must be there, inside the model's folder, and read from a file.
+    struct Case {
+        std::string uri, expected;
+    };
+    for (const Case& c : std::vector<Case>{{"textures/Missing.png", "'textures/Missing.png', which cannot be read beside the model"},
+                                           {"../Checks.png", "outside file '../Checks.png'"},
+                                           {"%2E%2E/test/textures/Checks.png", "outside file '../test/textures/Checks.png'"},
+                                           {"/etc/passwd", "outside file"}}) {
+        write("models/test/Broken.glb", enginetest::twoBoneModelGlbNaming(c.uri, png));
+        std::string error = loadError(R"({"id": "a", "model": "models/test/Broken"})");
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.uri << "\n  got: " << error;
+    }
+    write("models/Checks.png", png);
+    EXPECT_THROW(loadModelFromMemory(glb, "models/test/Column"), ModelError) << "bytes in memory have no folder beside them";
+}
+
 TEST(ModelLoader, CorruptBytesNeverCrashTheLoader) {
     // Every single-byte change in the first kilobyte, and every cut: an error or a model, never a crash.
     std::string good = enginetest::twoBoneModelGlb();

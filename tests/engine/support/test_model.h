@@ -9,6 +9,8 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -175,6 +177,46 @@ inline std::string twoBoneModelGlb() {
     std::ostringstream out;
     writer.WriteGltfSceneToStream(&w.m, out, false, true);
     return out.str();
+}
+
+// The same .glb with its picture taken out: the model names it by `uri`
+// instead, and `png` gets the picture's bytes to put there.
+inline std::string twoBoneModelGlbNaming(const std::string& uri, std::string& png) {
+    std::string glb = twoBoneModelGlb();
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, glb.data() + at, 4);
+        return v;
+    };
+    uint32_t jsonLength = u32(12);
+    nlohmann::json doc = nlohmann::json::parse(glb.substr(20, jsonLength));
+    std::string bin = glb.substr(20 + jsonLength + 8);
+    // tinygltf writes the picture as a base64 data: URI.
+    std::string data = doc["images"][0]["uri"].get<std::string>();
+    data = data.substr(data.find(',') + 1);
+    png.clear();
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : data) {
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* at = c ? std::strchr(digits, c) : nullptr;
+        if (!at) continue;
+        bits = bits << 6 | uint32_t(at - digits);
+        if ((count += 6) >= 8) png.push_back(char(bits >> (count -= 8) & 0xff));
+    }
+    doc["images"][0] = {{"name", "Checks"}, {"uri", uri}};
+    std::string text = doc.dump();
+    text.resize((text.size() + 3) / 4 * 4, ' ');
+    auto put = [](std::string& out, uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    std::string out = "glTF";
+    put(out, 2);
+    put(out, uint32_t(12 + 8 + text.size() + 8 + bin.size()));
+    put(out, uint32_t(text.size()));
+    put(out, 0x4E4F534Au);
+    out += text;
+    put(out, uint32_t(bin.size()));
+    put(out, 0x004E4942u);
+    return out + bin;
 }
 
 }  // namespace enginetest
