@@ -72,7 +72,7 @@ void addValue(Hasher& h, const Value& v) {
 void addFrame(Hasher& h, World& world) {
     const Clock& c = world.clock();
     h.add(c.frameCount);
-    h.add(c.timeSum), h.add(c.unscaledTimeSum), h.add(c.fixedTimeSum), h.add(c.timeScale);
+    h.add(c.timeSum), h.add(c.unscaledTimeSum), h.add(c.fixedTimeSum), h.add(c.timeScale), h.add(c.fastForward);
     h.add(world.random().peek());
     const auto& objects = world.scene().objects();
     h.add(objects.size());

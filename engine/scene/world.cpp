@@ -29,7 +29,7 @@ void World::addSystem(std::type_index key, std::unique_ptr<System> s) {
 }
 
 void World::runFixedSteps() {
-    float frameGameTime = std::min(clock_.unscaledDeltaTime, clock_.maximumDeltaTime) * clock_.timeScale;
+    float frameGameTime = std::min(clock_.unscaledDeltaTime, clock_.maximumDeltaTime) * clock_.rate();
     accumulator_ += frameGameTime;
     float frameDelta = clock_.deltaTime;
     clock_.inFixedStep = true;
@@ -50,7 +50,7 @@ void World::runFixedSteps() {
 void World::step(float realDt) {
     realDt = std::max(0.0f, realDt);
     clock_.unscaledDeltaTime = realDt;
-    clock_.deltaTime = realDt * clock_.timeScale;
+    clock_.deltaTime = realDt * clock_.rate();
     clock_.unscaledTimeSum += realDt;
     clock_.timeSum += clock_.deltaTime;
     clock_.unscaledTime = float(clock_.unscaledTimeSum);

@@ -136,6 +136,8 @@ public:
     static void describeWinSequence(engine::TypeBuilder<CameraRotate>& type);
 
     bool finalBulletFired() const { return bool(BulletC); }
+    // The final bullet once launched (it stays, switched off, after it struck).
+    GameObject* finalBullet() const { return BulletC.get(); }
 
 private:
     void updateAimMarks();

@@ -73,4 +73,58 @@ TEST(WinPlay, TheFinalShotEndsInTheWinScreenAndWatchingTheAdStopsTheBar) {
     EXPECT_TRUE(adCount);
 }
 
+// A tap during the final bullet's flight hurries it to the impact: the same
+// kill, the same win screen and rewards, the same lines in the same order, in
+// a fraction of the frames. Without one the flight runs its whole slow motion.
+TEST(WinPlay, ATapDuringTheFinalBulletsFlightReachesTheSameEndSooner) {
+    struct Flight {
+        int frames = 0;     // from the shot to the impact
+        float flightTime = 0;
+        std::vector<json> end;
+        std::vector<std::string> lines;
+        json afterwards;  // a second of play once it is over
+    };
+    auto fly = [](bool tap) {
+        Runner r;
+        for (const json& request : startPlay() + std::vector<json>{set("GameManager.Total_Enemy", 1),
+                                                                   set("GameManager.Enemy_Total_Health", 100),
+                                                                   openScope(), step(30), aim("Rifleman/Head")} +
+                                       fire())
+            r.send(request);
+        r.send({{"op", "log"}});
+        Flight f;
+        f.flightTime = r.get("Bullet.T_Time").get<float>();
+        for (json frame = r.step(0); frame["timeScale"].get<float>() < 1 && f.frames < 5000; ++f.frames) {
+            if (tap && f.frames == 10) r.send(pointer("press"));
+            if (tap && f.frames == 11) r.send(pointer("release"));
+            frame = r.step(1);
+        }
+        r.advance(12);
+        for (const char* path : {"@Rifleman/Healthmanager.EnemyHealth", "GameManager.Enemy_Total_Health",
+                                 "GameManager.Total_Enemy", "GameManager.Win_Screen.active", "GameManager.Is_Game_Win",
+                                 "CameraRotate.Match_Reward_Text.text", "CameraRotate.HeadShot_Count_Text.text",
+                                 "CameraRotate.HeadShot_Reward_Text.text", "CameraRotate.Total_Reward_Text.text"})
+            f.end.push_back(r.get(path));
+        const json log = r.send({{"op", "log"}});
+        for (const json& line : log["value"]) f.lines.push_back(line["text"]);
+        json before = r.step(0);
+        json after = r.step(60);
+        f.afterwards = {after["time"].get<double>() - before["time"].get<double>(),
+                        after["realTime"].get<double>() - before["realTime"].get<double>()};
+        return f;
+    };
+    Flight slow = fly(false), hurried = fly(true);
+
+    const float framesAtSlowMotion = slow.flightTime / (0.2f / 60);
+    // The target walks on its path meanwhile and the bullet strikes its collider's skin, not its centre.
+    EXPECT_NEAR(slow.frames, framesAtSlowMotion, framesAtSlowMotion * 0.05f) << "no tap: the whole flight in slow motion";
+    EXPECT_LT(hurried.frames, slow.frames / 3);
+    EXPECT_EQ(hurried.end, slow.end);
+    EXPECT_EQ(slow.end[0], 0.0);
+    EXPECT_EQ(hurried.lines, slow.lines);
+    EXPECT_FALSE(slow.lines.empty());
+    EXPECT_NEAR(hurried.afterwards[0].get<double>(), hurried.afterwards[1].get<double>(), 1e-4)
+        << "game time keeps the wall clock's pace again";
+}
+
 }  // namespace

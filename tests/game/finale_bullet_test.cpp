@@ -11,6 +11,7 @@
 #include "engine/services/ads.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_mob.h"
+#include "game/effects/bullet_cam_director.h"
 #include "game/sniper/blast_effect.h"
 #include "game/sniper/bullet.h"
 #include "game/sniper/bullet_fire.h"
@@ -131,6 +132,58 @@ TEST(FinalBullet, StrikesTheLastEnemyIntoARagdollAndRestoresTime) {
         s.step(5);
         EXPECT_GT(dot(part.transform().position() - partAt, way), 0.5f);
     }
+}
+
+// The player watches the flight through the director's own camera: riding
+// behind the bullet, then swinging out, without a cut, to stand beside the
+// target, where it stays once the bullet has struck.
+TEST(FinalBullet, TheViewRidesBehindTheBulletThenStandsBesideTheTarget) {
+    WinScene s;
+    auto& e = s.addStrikableEnemy("E", {0, 0, 60}, 100);
+    GameObject& director = s.world.scene().createObject("Director");
+    auto& films = director.addComponent<Bullet_Cam_Director>();
+    GameObject& view = s.world.scene().createObject("View", &director);
+    view.setActive(false);
+    films.View = &view.addComponent<engine::Camera>();
+    films.Sniper = s.sniper;
+    s.start();
+    Vec3 head = e.head->transform().position();
+    s.aimAt(head);
+    s.openScope();
+    s.tap();
+    Bullet& bullet = launchedBullet(s);
+    ASSERT_TRUE(view.activeSelf());
+    engine::Transform& eye = view.transform();
+    const Vec3 path = (head - bullet.transform().position()).normalized();
+
+    auto inView = [&](Vec3 point) {
+        Vec3 v = films.View->worldToViewportPoint(point);
+        return v.z > 0 && v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f;
+    };
+    EXPECT_TRUE(inView(bullet.transform().position()));
+    EXPECT_GT(dot(bullet.transform().position() - eye.position(), path), 0.3f) << "behind the bullet";
+
+    float sharpestTurn = 0;
+    engine::Quat last = eye.rotation();
+    for (int frame = 0; frame < 2000 && bullet.gameObject().activeSelf(); ++frame) {
+        s.step();
+        sharpestTurn = std::max(sharpestTurn, engine::angle(last * Vec3::forward(), eye.forward()));
+        last = eye.rotation();
+        if (bullet.gameObject().activeSelf()) {
+            EXPECT_TRUE(inView(bullet.transform().position())) << "frame " << frame;
+        }
+    }
+    ASSERT_FALSE(bullet.flying());
+    EXPECT_LT(sharpestTurn, 10) << "degrees in one frame: a cut, not a swing";
+
+    s.step(100);
+    EXPECT_LT(engine::distance(eye.position(), head), 7.0f);
+    EXPECT_GT(engine::distance(eye.position(), head + path * dot(eye.position() - head, path)), 1.5f)
+        << "beside the line the bullet came along";
+    EXPECT_TRUE(inView(head));
+    EXPECT_NEAR(films.View->worldToViewportPoint(head).x, 0.5f, 0.02f);
+    EXPECT_TRUE(view.activeSelf());
+    EXPECT_FLOAT_EQ(s.world.clock().fastForward, 1) << "no tap, no hurry";
 }
 
 TEST(FinalBullet, PassesThroughOtherCollidersOnItsWay) {
