@@ -21,7 +21,17 @@
 namespace {
 
 // Surface variants, one program each, built on first use.
-enum Variant { kSkinned = 1, kNormalMap = 2, kAlphaMask = 4, kShadows = 8, kTextured = 16, kVertexColor = 32, kDecodeSrgb = 64, kFogShift = 7 };
+enum Variant {
+    kSkinned = 1,
+    kNormalMap = 2,
+    kAlphaMask = 4,
+    kShadows = 8,
+    kTextured = 16,
+    kVertexColor = 32,
+    kDecodeSrgb = 64,
+    kEmissiveMap = 128,
+    kFogShift = 8
+};
 
 Mat4 inverseOf(const Mat4& a);
 
@@ -40,6 +50,7 @@ std::string defines(int fogMode, int variant) {
     d += std::string("#define ALPHA_MASK ") + (variant & kAlphaMask ? "1\n" : "0\n");
     d += std::string("#define SHADOWS ") + (variant & kShadows ? "1\n" : "0\n");
     d += std::string("#define TEXTURED ") + (variant & kTextured ? "1\n" : "0\n");
+    d += std::string("#define EMISSIVE_MAP ") + (variant & kEmissiveMap ? "1\n" : "0\n");
     d += std::string("#define DECODE_SRGB ") + (variant & kDecodeSrgb ? "1\n" : "0\n");
     d += std::string("#define VERTEX_COLOR ") + (variant & kVertexColor ? "1\n" : "0\n");
     return d;
@@ -220,6 +231,9 @@ void SceneRenderer::collect(engine::World& world) {
             p.centre = position + turn * engine::Vec3{g.centre.x * scale.x, g.centre.y * scale.y, g.centre.z * scale.z};
             p.radius = g.radius * reach;
         }
+        if (mesh->submeshes.empty()) p.twoSided = r->material && r->material->doubleSided;
+        for (const auto& sub : mesh->submeshes)
+            if (const engine::Material* part = r->materialOf(sub.material); part && part->doubleSided) p.twoSided = true;
         const engine::Material* m = r->materialOf(0);
         p.seeThrough = r->resolvedColor().a < 0.999f || (m && m->alphaMode == engine::AlphaMode::Blend);
         placed_.push_back(p);
@@ -309,8 +323,12 @@ void SceneRenderer::drawShadowMap() {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    // Both faces: thin shells and open meshes shadow too; the receivers' normal offset keeps acne away.
-    glDisable(GL_CULL_FACE);
+    // The faces turned away from the sun: a ray from a shaded point towards the
+    // sun meets a caster through one of those, and the lit faces, which cover
+    // the ground and the fronts of everything, cost nothing and cannot shadow
+    // themselves. Double-sided materials (leaves, cloth) cast with both faces.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     Frustum frustum(sun_.viewProjection);
@@ -322,6 +340,9 @@ void SceneRenderer::drawShadowMap() {
         for (const Placed& p : placed_) {
             if (!p.castShadows || (p.joints >= 0) != bool(skinned) || p.seeThrough) continue;
             if (!frustum.touchesSphere(p.centre, p.radius)) continue;
+            glFrontFace(p.mirrored ? GL_CCW : GL_CW);
+            if (p.twoSided) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
             if (skinned) glUniformMatrix4fv(joints, GLsizei(p.renderer->bones.size() > size_t(kMaxJoints) ? kMaxJoints : p.renderer->bones.size()), GL_FALSE, jointMatrices_[size_t(p.joints)].m);
             else setMatrix(model, p.model);
             glBindVertexArray(p.mesh->vao);
@@ -329,6 +350,8 @@ void SceneRenderer::drawShadowMap() {
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
 }
@@ -425,6 +448,7 @@ void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, c
             GLuint emissiveMap = m && m->emissiveMap ? textures_.of(*m->emissiveMap) : 0;
             bool textured = baseMap || emissiveMap;
             int variant = (p->joints >= 0 ? kSkinned : 0) | (normalMap ? kNormalMap : 0) | (textured ? kTextured : 0) |
+                          (emissiveMap ? kEmissiveMap : 0) |
                           (p->mesh->colored ? kVertexColor : 0) | (textured && textures_.decodesInShader() ? kDecodeSrgb : 0) |
                           (m && m->alphaMode == engine::AlphaMode::Mask ? kAlphaMask : 0) | (sun_.shadows ? kShadows : 0);
             if (variant != currentVariant) {
@@ -454,8 +478,8 @@ void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, c
             glUniform1i(s.uniform("uUnlit"), m && m->shader == engine::MaterialShader::Unlit);
             if (textured) {
                 bindTexture(kBaseUnit, baseMap ? baseMap : textures_.white());
-                bindTexture(kEmissiveUnit, emissiveMap ? emissiveMap : textures_.white());
             }
+            if (emissiveMap) bindTexture(kEmissiveUnit, emissiveMap);
             if (normalMap) bindTexture(kNormalUnit, normalMap);
             bool twoSided = m && m->doubleSided;
             if (twoSided) glDisable(GL_CULL_FACE);

@@ -67,6 +67,7 @@ private:
         float distance = 0;  // squared, from the eye
         bool seeThrough = false;
         bool castShadows = true;
+        bool twoSided = false;  // a material of it shows both faces
     };
     // The sun's light and where its shadow map lies this frame.
     struct Sun {

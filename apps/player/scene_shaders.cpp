@@ -57,7 +57,7 @@ out vec3 vNormal;
 #if NORMAL_MAP
 out vec4 vTangent;
 #endif
-#if TEXTURED
+#if TEXTURED || NORMAL_MAP
 out vec2 vUv;
 #endif
 #if VERTEX_COLOR
@@ -83,7 +83,7 @@ void main() {
 #if NORMAL_MAP
     vTangent = vec4(turn * aTangent.xyz, aTangent.w);
 #endif
-#if TEXTURED
+#if TEXTURED || NORMAL_MAP
     vUv = aUv;
 #endif
 #if VERTEX_COLOR
@@ -105,9 +105,13 @@ in vec3 vNormal;
 in vec4 vTangent;
 uniform sampler2D uNormalMap;
 #endif
-#if TEXTURED
+#if TEXTURED || NORMAL_MAP
 in vec2 vUv;
+#endif
+#if TEXTURED
 uniform sampler2D uBaseMap;
+#endif
+#if EMISSIVE_MAP
 uniform sampler2D uEmissiveMap;
 #endif
 #if VERTEX_COLOR
@@ -135,14 +139,15 @@ uniform vec2 uShadowTexel;
 out vec4 fragColor;
 )" LONGSHOT_FOG LONGSHOT_DISPLAY R"(
 #if SHADOWS
-// Four bilinear comparisons: a soft 3 x 3 texel edge. Fades to lit at the map's rim.
+// Two bilinear comparisons half a texel apart on a diagonal: a soft edge about
+// two texels wide (four cost the software rasteriser a sixth of the frame and
+// look the same). Fades to lit at the map's rim.
 float lightReaching(vec3 p) {
     vec2 edge = min(p.xy, 1.0 - p.xy);
     if (min(edge.x, edge.y) < 0.0 || p.z >= 1.0) return 1.0;
-    vec2 o = uShadowTexel * 0.75;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z)) +
-              texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z));
-    return mix(1.0, s * 0.25, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
+    vec2 o = uShadowTexel * 0.5;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z));
+    return mix(1.0, s * 0.5, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
 }
 #endif
 void main() {
@@ -150,12 +155,16 @@ void main() {
     vec3 emitted = uEmissive;
 #if TEXTURED
     vec4 texel = texture(uBaseMap, vUv);
-    vec3 glow = texture(uEmissiveMap, vUv).rgb;
 #if DECODE_SRGB
     texel.rgb *= texel.rgb;
-    glow *= glow;
 #endif
     base *= texel;
+#endif
+#if EMISSIVE_MAP
+    vec3 glow = texture(uEmissiveMap, vUv).rgb;
+#if DECODE_SRGB
+    glow *= glow;
+#endif
     emitted *= glow;
 #endif
 #if VERTEX_COLOR

@@ -1,6 +1,6 @@
 #pragma once
 // The 3D scene's shader bodies (the preamble comes from shader_source.h).
-// Surfaces take #defines: SKINNED, TEXTURED, VERTEX_COLOR, NORMAL_MAP,
+// Surfaces take #defines: SKINNED, TEXTURED, EMISSIVE_MAP, VERTEX_COLOR, NORMAL_MAP,
 // ALPHA_MASK, SHADOWS, FOG_MODE (0 off, 1 linear, 2 exponential, 3
 // exponential squared) and MAX_JOINTS; each left out costs the pixel nothing.
 namespace shaders {
