@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/bullet_link.h"
+#include "engine/physics/physics_records.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
@@ -14,7 +15,7 @@ Collider::Collider() = default;
 Collider::~Collider() { leaveWorld(); }
 
 void Collider::leaveWorld() {
-    if (physics_) physics_->remove(*this);
+    if (PhysicsWorld* physics = handle_.world()) physics->remove(*this);
 }
 
 void Collider::onEnable() { world().system<PhysicsWorld>().add(*this); }
@@ -22,7 +23,7 @@ void Collider::onEnable() { world().system<PhysicsWorld>().add(*this); }
 void Collider::onDisable() { leaveWorld(); }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (body_) return body_;
+    if (const physics::ColliderRecord* r = handle_.collider(); r && r->body) return r->body->rigidbody;
     for (const Transform* t = &transform(); t; t = t->parent())
         if (Rigidbody* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->activeAndEnabled()) return rb;
     return nullptr;

@@ -3,30 +3,32 @@
 // or below one in the hierarchy, moves with that body as part of its compound
 // shape; any other collider is static and follows its transform when code
 // moves it. Triggers stand alone: queries find them, bodies pass through them.
-#include <array>
 #include <memory>
 
 #include "engine/math/vec.h"
+#include "engine/physics/physics_handle.h"
+#include "engine/physics/setting.h"
 #include "engine/scene/component.h"
 
 class btCollisionShape;
-class btCollisionObject;
 
 namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
 
-// What a shape was built from; a change rebuilds it.
-struct ShapeKey {
-    std::array<float, 6> values{};
-    const void* source = nullptr;
-    bool operator==(const ShapeKey&) const = default;
+// A shape the world keeps for a collider, with what it points into.
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> shape;  // null when there is nothing to collide with
+    std::shared_ptr<const void> data;
 };
 
 class Collider : public Component {
+protected:
+    PhysicsHandle handle_;  // first: the settings point at it
+
 public:
-    bool isTrigger = false;
+    Setting<bool> isTrigger{handle_, false};
 
     Collider();
     ~Collider() override;
@@ -45,29 +47,14 @@ public:
 protected:
     // Offset of the shape from the object's origin, in the object's own (scaled) units.
     virtual Vec3 localCenter() const { return {}; }
-    virtual ShapeKey shapeKey() const = 0;
-    // The shape at the object's world scale; null when there is nothing to collide with.
-    virtual std::unique_ptr<btCollisionShape> buildShape(Vec3 scale) = 0;
+    // The shape at the object's world scale, built by the world when a setting or the scale changed.
+    virtual BuiltShape buildShape(Vec3 scale) const = 0;
     // Nearest point of the shape to p, both relative to the world centre in the object's axes.
     virtual Vec3 closestLocalPoint(Vec3 p, Vec3 scale) const = 0;
-    // Leaves the world; a shape that points into data of the subclass calls it before that goes.
-    void leaveWorld();
 
 private:
     friend class PhysicsWorld;
-
-    PhysicsWorld* physics_ = nullptr;  // set while the collider is in the world
-    Rigidbody* body_ = nullptr;        // the compound it is part of
-    bool placed_ = false;              // part of a body or standing alone in the world
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;  // when it stands alone
-    bool built_ = false;  // a shape was built (or found impossible) for the key and scale below
-    ShapeKey builtKey_;
-    Vec3 builtScale_;
-    unsigned long long poseVersion_ = ~0ull;
-    // Where it stood when its body was last worked out.
-    const Transform* placedParent_ = nullptr;
-    bool placedTrigger_ = false;
+    void leaveWorld();
 };
 
 }  // namespace engine

@@ -34,25 +34,21 @@ Vec3 towardsWithin(Vec3 from, Vec3 p, float r) {
 
 // --- box -------------------------------------------------------------------
 
-ShapeKey BoxCollider::shapeKey() const { return {{size.x, size.y, size.z}}; }
-
-std::unique_ptr<btCollisionShape> BoxCollider::buildShape(Vec3 s) {
-    Vec3 half{std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2, std::fabs(size.z * s.z) / 2};
+BuiltShape BoxCollider::buildShape(Vec3 s) const {
+    Vec3 half{std::fabs(size->x * s.x) / 2, std::fabs(size->y * s.y) / 2, std::fabs(size->z * s.z) / 2};
     auto box = std::make_unique<btBoxShape>(bullet::toBt(half));
     box->setMargin(std::min(kConvexMargin, 0.2f * std::min({half.x, half.y, half.z})));
-    return box;
+    return {std::move(box), nullptr};
 }
 
 Vec3 BoxCollider::closestLocalPoint(Vec3 p, Vec3 s) const {
-    return clampToBox(p, {std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2, std::fabs(size.z * s.z) / 2});
+    return clampToBox(p, {std::fabs(size->x * s.x) / 2, std::fabs(size->y * s.y) / 2, std::fabs(size->z * s.z) / 2});
 }
 
 // --- sphere ----------------------------------------------------------------
 
-ShapeKey SphereCollider::shapeKey() const { return {{radius}}; }
-
-std::unique_ptr<btCollisionShape> SphereCollider::buildShape(Vec3 s) {
-    return std::make_unique<btSphereShape>(std::fabs(radius) * std::max({s.x, s.y, s.z}));
+BuiltShape SphereCollider::buildShape(Vec3 s) const {
+    return {std::make_unique<btSphereShape>(std::fabs(radius) * std::max({s.x, s.y, s.z})), nullptr};
 }
 
 Vec3 SphereCollider::closestLocalPoint(Vec3 p, Vec3 s) const {
@@ -61,29 +57,27 @@ Vec3 SphereCollider::closestLocalPoint(Vec3 p, Vec3 s) const {
 
 // --- capsule ---------------------------------------------------------------
 
-ShapeKey CapsuleCollider::shapeKey() const { return {{radius, height, float(direction)}}; }
-
 void CapsuleCollider::scaled(Vec3 s, float& r, float& halfSegment) const {
-    int a = int(direction);
+    int a = int(direction.value());
     r = std::fabs(radius) * largest(s[(a + 1) % 3], s[(a + 2) % 3]);
     halfSegment = std::max(0.0f, std::fabs(height * s[a]) / 2 - r);
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::buildShape(Vec3 s) {
+BuiltShape CapsuleCollider::buildShape(Vec3 s) const {
     float r, half;
     scaled(s, r, half);
-    switch (direction) {
-        case Axis::X: return std::make_unique<btCapsuleShapeX>(r, 2 * half);
-        case Axis::Z: return std::make_unique<btCapsuleShapeZ>(r, 2 * half);
+    switch (direction.value()) {
+        case Axis::X: return {std::make_unique<btCapsuleShapeX>(r, 2 * half), nullptr};
+        case Axis::Z: return {std::make_unique<btCapsuleShapeZ>(r, 2 * half), nullptr};
         case Axis::Y: break;
     }
-    return std::make_unique<btCapsuleShape>(r, 2 * half);
+    return {std::make_unique<btCapsuleShape>(r, 2 * half), nullptr};
 }
 
 Vec3 CapsuleCollider::closestLocalPoint(Vec3 p, Vec3 s) const {
     float r, half;
     scaled(s, r, half);
-    int a = int(direction);
+    int a = int(direction.value());
     Vec3 onSegment;
     onSegment[a] = std::clamp(p[a], -half, half);
     return towardsWithin(onSegment, p, r);
@@ -98,7 +92,6 @@ struct MeshShapeData {
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> shape;
-    Vec3 boundsMin, boundsMax;
 };
 
 namespace {
@@ -122,14 +115,7 @@ std::shared_ptr<MeshShapeData> meshShapeFor(const std::shared_ptr<const Mesh>& m
 
     auto data = std::make_shared<MeshShapeData>();
     data->mesh = mesh;
-    data->boundsMin = data->boundsMax = mesh->vertices.front();
-    for (Vec3 v : mesh->vertices) {
-        data->vertices.insert(data->vertices.end(), {v.x, v.y, v.z});
-        for (int k = 0; k < 3; ++k) {
-            data->boundsMin[k] = std::min(data->boundsMin[k], v[k]);
-            data->boundsMax[k] = std::max(data->boundsMax[k], v[k]);
-        }
-    }
+    for (Vec3 v : mesh->vertices) data->vertices.insert(data->vertices.end(), {v.x, v.y, v.z});
     data->indices.assign(mesh->indices.begin(), mesh->indices.end());
     data->array = std::make_unique<btTriangleIndexVertexArray>(
         int(data->indices.size() / 3), data->indices.data(), int(3 * sizeof(int)), int(n), data->vertices.data(),
@@ -142,39 +128,32 @@ std::shared_ptr<MeshShapeData> meshShapeFor(const std::shared_ptr<const Mesh>& m
 
 }  // namespace
 
-MeshCollider::~MeshCollider() { leaveWorld(); }
-
-ShapeKey MeshCollider::shapeKey() const { return {{convex ? 1.0f : 0.0f}, mesh.get()}; }
-
-std::unique_ptr<btCollisionShape> MeshCollider::buildShape(Vec3 s) {
-    data_.reset();
-    if (!mesh) return nullptr;
+BuiltShape MeshCollider::buildShape(Vec3 s) const {
+    const AssetRef<Mesh>& m = mesh;
+    if (!m) return {};
     std::string why;
-    data_ = meshShapeFor(mesh, why);
-    if (!data_) {
-        log::error("mesh collider on '{}': mesh '{}' cannot collide: {}", gameObject().path(), mesh->name(), why);
-        return nullptr;
+    std::shared_ptr<MeshShapeData> data = meshShapeFor(m, why);
+    if (!data) {
+        log::error("mesh collider on '{}': mesh '{}' cannot collide: {}", gameObject().path(), m->name(), why);
+        return {};
     }
     if (convex) {
         auto hull = std::make_unique<btConvexHullShape>();
-        for (Vec3 v : mesh->vertices) hull->addPoint(bullet::toBt(scale(v, s)), false);
+        for (Vec3 v : m->vertices) hull->addPoint(bullet::toBt(scale(v, s)), false);
         hull->recalcLocalAabb();
         hull->setMargin(kMeshMargin);
-        return hull;
+        return {std::move(hull), nullptr};
     }
-    return std::make_unique<btScaledBvhTriangleMeshShape>(data_->shape.get(), bullet::toBt(s));
+    return {std::make_unique<btScaledBvhTriangleMeshShape>(data->shape.get(), bullet::toBt(s)), data};
 }
 
+// The mesh's bounding box: what an explosion measures its distance to.
 Vec3 MeshCollider::closestLocalPoint(Vec3 p, Vec3 s) const {
-    Vec3 lo, hi;
-    if (data_) {
-        lo = data_->boundsMin, hi = data_->boundsMax;
-    } else {
-        if (!mesh || mesh->vertices.empty()) return p;
-        lo = hi = mesh->vertices.front();
-        for (Vec3 v : mesh->vertices)
-            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
-    }
+    const AssetRef<Mesh>& m = mesh;
+    if (!m || m->vertices.empty()) return p;
+    Vec3 lo = m->vertices.front(), hi = lo;
+    for (Vec3 v : m->vertices)
+        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
     lo = scale(lo, s), hi = scale(hi, s);
     return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
 }
@@ -184,7 +163,7 @@ Vec3 MeshCollider::closestLocalPoint(Vec3 p, Vec3 s) const {
 namespace {
 template <class T>
 void triggerField(TypeBuilder<T>& type) {
-    type.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
+    type.field("isTrigger", static_cast<Setting<bool> T::*>(&Collider::isTrigger));
 }
 }  // namespace
 

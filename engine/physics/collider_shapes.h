@@ -7,31 +7,28 @@
 
 #include "engine/physics/collider.h"
 #include "engine/geometry/mesh.h"
-#include "engine/scene/field_traits.h"
 
 namespace engine {
 
 class BoxCollider : public Collider {
 public:
-    Vec3 center;
-    Vec3 size = Vec3::one();
+    Setting<Vec3> center{handle_, {}};
+    Setting<Vec3> size{handle_, Vec3::one()};
 
 protected:
     Vec3 localCenter() const override { return center; }
-    ShapeKey shapeKey() const override;
-    std::unique_ptr<btCollisionShape> buildShape(Vec3 scale) override;
+    BuiltShape buildShape(Vec3 scale) const override;
     Vec3 closestLocalPoint(Vec3 p, Vec3 scale) const override;
 };
 
 class SphereCollider : public Collider {
 public:
-    Vec3 center;
-    float radius = 0.5f;
+    Setting<Vec3> center{handle_, {}};
+    Setting<float> radius{handle_, 0.5f};
 
 protected:
     Vec3 localCenter() const override { return center; }
-    ShapeKey shapeKey() const override;
-    std::unique_ptr<btCollisionShape> buildShape(Vec3 scale) override;
+    BuiltShape buildShape(Vec3 scale) const override;
     Vec3 closestLocalPoint(Vec3 p, Vec3 scale) const override;
 };
 
@@ -39,15 +36,14 @@ enum class Axis { X, Y, Z };
 
 class CapsuleCollider : public Collider {
 public:
-    Vec3 center;
-    float radius = 0.5f;
-    float height = 2;  // end to end, caps included
-    Axis direction = Axis::Y;
+    Setting<Vec3> center{handle_, {}};
+    Setting<float> radius{handle_, 0.5f};
+    Setting<float> height{handle_, 2};  // end to end, caps included
+    Setting<Axis> direction{handle_, Axis::Y};
 
 protected:
     Vec3 localCenter() const override { return center; }
-    ShapeKey shapeKey() const override;
-    std::unique_ptr<btCollisionShape> buildShape(Vec3 scale) override;
+    BuiltShape buildShape(Vec3 scale) const override;
     Vec3 closestLocalPoint(Vec3 p, Vec3 scale) const override;
 
 private:
@@ -55,24 +51,16 @@ private:
     void scaled(Vec3 scale, float& r, float& halfSegment) const;
 };
 
-struct MeshShapeData;
-
 // Terrain and buildings: the triangles of a mesh. A convex mesh collider
 // collides as the hull of its vertices, which suits moving bodies.
 class MeshCollider : public Collider {
 public:
-    AssetRef<Mesh> mesh;
-    bool convex = false;
-
-    ~MeshCollider() override;
+    Setting<AssetRef<Mesh>> mesh{handle_, nullptr};
+    Setting<bool> convex{handle_, false};
 
 protected:
-    ShapeKey shapeKey() const override;
-    std::unique_ptr<btCollisionShape> buildShape(Vec3 scale) override;
+    BuiltShape buildShape(Vec3 scale) const override;
     Vec3 closestLocalPoint(Vec3 p, Vec3 scale) const override;
-
-private:
-    std::shared_ptr<MeshShapeData> data_;  // triangles the built shape points into
 };
 
 template <>

@@ -6,6 +6,7 @@
 #include "engine/physics/bullet_link.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/physics_records.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
 
@@ -13,6 +14,9 @@ namespace engine {
 
 using bullet::fromBt;
 using bullet::toBt;
+using physics::BodyRecord;
+using physics::ColliderRecord;
+using physics::RagdollRecord;
 
 namespace {
 
@@ -139,10 +143,18 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    std::vector<Collider*> colliders;
-    std::vector<Rigidbody*> bodies;  // parents before children while `ordered`
+    // Every record the world keeps. Bodies in `bodies` are parents before children while `ordered`.
+    std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::vector<std::unique_ptr<RagdollRecord>> ragdolls;
+    // What changed since the last sync: marked settings, and bodies whose compound is due.
+    std::vector<ColliderRecord*> changedColliders;
+    std::vector<BodyRecord*> changedBodies;
+    std::vector<BodyRecord*> dueCompounds;
+    std::vector<BodyRecord*> forced;  // bodies with forces for the next step
     bool structureDirty = false;
     bool ordered = true;
+    bool membershipChanged = true;  // a record came or went since the last sync
     unsigned long long syncedChanges = ~0ull;
     float step = kDefaultStep;
     ContactTracker contacts;
@@ -153,39 +165,78 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);
     }
 
-    Rigidbody* owningBody(const Collider& c) const;
+    BodyRecord* owningBody(const Collider& c) const;
     void resolveOwners();
-    void place(Collider& c, Rigidbody* body);
-    void unplace(Collider& c);
-    bool rebuildShape(Collider& c);
-    void updateCollider(Collider& c, bool full);
-    void poseStandalone(Collider& c);
-    void rebuildCompound(Rigidbody& rb);
-    void addToBullet(Rigidbody& rb);
-    void removeFromBullet(Rigidbody& rb);
+    void place(ColliderRecord& c, BodyRecord* body);
+    void unplace(ColliderRecord& c);
+    bool rebuildShape(ColliderRecord& c);
+    void updateCollider(ColliderRecord& c, bool moved);
+    void poseStandalone(ColliderRecord& c);
+    void compoundDue(BodyRecord& rb);
+    void rebuildCompound(BodyRecord& rb);
+    void addToBullet(BodyRecord& rb);
+    void removeFromBullet(BodyRecord& rb);
     void wakeTouching(const btCollisionObject* leaving);
-    void detachBody(Rigidbody& rb);
-    void dropShape(Rigidbody& rb);
-    void applySettings(Rigidbody& rb);
-    void teleport(Rigidbody& rb);
+    void detachBody(BodyRecord& rb);
+    void dropShape(BodyRecord& rb);
+    void applySettings(BodyRecord& rb);
+    void teleport(BodyRecord& rb);
     void orderBodies();
     void applyPendingForces();
     void writeBack();
 };
+
+namespace {
+template <class R>
+void eraseRecord(std::vector<std::unique_ptr<R>>& records, const R* r) {
+    std::erase_if(records, [r](const std::unique_ptr<R>& x) { return x.get() == r; });
+}
+}  // namespace
 
 // --- membership ------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Rigidbody* rb : impl_->bodies) {
-        impl_->detachBody(*rb);
-        rb->physics_ = nullptr;
+    Impl& m = *impl_;
+    for (auto& rb : m.bodies) {
+        m.detachBody(*rb);
+        rb->rigidbody->handle_.world_ = nullptr;
+        rb->rigidbody->handle_.body_ = nullptr;
     }
-    for (Collider* c : impl_->colliders) {
-        impl_->unplace(*c);
-        c->physics_ = nullptr;
+    for (auto& c : m.colliders) {
+        m.unplace(*c);
+        c->collider->handle_.world_ = nullptr;
+        c->collider->handle_.collider_ = nullptr;
     }
+    for (auto& r : m.ragdolls) {
+        for (auto& j : r->joints) m.world.removeConstraint(j.get());
+        for (auto& b : r->bodies) m.world.removeRigidBody(b.get());
+        r->owner->world_ = nullptr;
+        r->owner->ragdoll_ = nullptr;
+    }
+}
+
+void PhysicsHandle::changed() {
+    if (world_) world_->settingsChanged(*this);
+}
+
+void PhysicsWorld::settingsChanged(PhysicsHandle& handle) {
+    Impl& m = *impl_;
+    if (ColliderRecord* c = handle.collider_; c && !c->queued) {
+        c->queued = true;
+        m.changedColliders.push_back(c);
+    }
+    if (BodyRecord* b = handle.body_; b && b->enabled && !b->queued) {
+        b->queued = true;
+        m.changedBodies.push_back(b);
+    }
+}
+
+void PhysicsWorld::queueForces(BodyRecord& body) {
+    if (body.forced) return;
+    body.forced = true;
+    impl_->forced.push_back(&body);
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
@@ -195,162 +246,229 @@ Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(Vec3 g) { impl_->world.setGravity(toBt(g)); }
 
 void PhysicsWorld::add(Collider& c) {
-    if (c.physics_) return;
-    c.physics_ = this;
-    c.placed_ = false;
-    c.body_ = nullptr;
-    c.poseVersion_ = ~0ull;
-    impl_->colliders.push_back(&c);
+    if (c.handle_.world_) return;
+    auto record = std::make_unique<ColliderRecord>();
+    record->collider = &c;
+    c.handle_.world_ = this;
+    c.handle_.collider_ = record.get();
+    impl_->colliders.push_back(std::move(record));
     impl_->structureDirty = true;
+    impl_->membershipChanged = true;
 }
 
 void PhysicsWorld::remove(Collider& c) {
-    if (c.physics_ != this) return;
-    Rigidbody* body = c.body_;
-    impl_->unplace(c);
+    if (c.handle_.world_ != this) return;
+    Impl& m = *impl_;
+    ColliderRecord* record = c.handle_.collider_;
+    BodyRecord* body = record->body;
+    m.unplace(*record);
     // The body must not keep pointing at the shape that goes now; it is built
-    // again at the next sync. Nothing here may look at transforms: this also
-    // runs while a scene is torn down.
+    // again at the next sync. Nothing here may look at transforms or call the
+    // collider: this also runs while a scene is torn down, and from its destructor.
     if (body) {
-        impl_->dropShape(*body);
-        impl_->structureDirty = true;
+        m.dropShape(*body);
+        m.structureDirty = true;
     }
-    std::erase(impl_->colliders, &c);
-    impl_->contacts.forget(&c);
-    c.physics_ = nullptr;
-    c.shape_.reset();
-    c.built_ = false;
+    std::erase(m.changedColliders, record);
+    m.contacts.forget(&c);
+    c.handle_.world_ = nullptr;
+    c.handle_.collider_ = nullptr;
+    eraseRecord(m.colliders, record);
+    m.membershipChanged = true;
+}
+
+BodyRecord& PhysicsWorld::recordOf(Rigidbody& rb) {
+    if (rb.handle_.body_) return *rb.handle_.body_;
+    auto record = std::make_unique<BodyRecord>();
+    record->rigidbody = &rb;
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &bullet::emptyShape(), btVector3(1, 1, 1));
+    record->body = std::make_unique<btRigidBody>(info);
+    record->body->setUserPointer(&rb);
+    record->body->setUserIndex(bullet::kBody);
+    rb.handle_.world_ = this;
+    rb.handle_.body_ = record.get();
+    impl_->bodies.push_back(std::move(record));
+    impl_->ordered = false;
+    return *rb.handle_.body_;
 }
 
 void PhysicsWorld::add(Rigidbody& rb) {
-    if (rb.physics_) return;
-    rb.physics_ = this;
-    rb.applied_ = {};
-    rb.poseVersion_ = ~0ull;
-    rb.shapeDirty_ = true;
-    impl_->bodies.push_back(&rb);
+    BodyRecord& record = recordOf(rb);
+    if (record.enabled) return;
+    record.enabled = true;
+    record.poseVersion = physics::kNeverPosed;
+    impl_->compoundDue(record);  // which applies the settings too
     impl_->structureDirty = true;
     impl_->ordered = false;
+    impl_->membershipChanged = true;
 }
 
 void PhysicsWorld::remove(Rigidbody& rb) {
-    if (rb.physics_ != this) return;
-    for (Collider* c : rb.parts_) impl_->contacts.forget(c);
-    impl_->detachBody(rb);
-    std::erase(impl_->bodies, &rb);
-    rb.physics_ = nullptr;
+    BodyRecord* record = rb.handle_.body_;
+    if (!record || !record->enabled) return;
+    Impl& m = *impl_;
+    for (ColliderRecord* c : record->parts) m.contacts.forget(c->collider);
+    m.detachBody(*record);
+    record->enabled = false;
     // Its colliders now belong to a body further up, or stand alone.
-    impl_->structureDirty = true;
+    m.structureDirty = true;
+    m.membershipChanged = true;
 }
 
-void PhysicsWorld::Impl::detachBody(Rigidbody& rb) {
-    for (Collider* c : rb.parts_) {
-        c->body_ = nullptr;
-        c->placed_ = false;
+void PhysicsWorld::release(Rigidbody& rb) {
+    remove(rb);
+    BodyRecord* record = rb.handle_.body_;
+    if (!record) return;
+    Impl& m = *impl_;
+    std::erase(m.changedBodies, record);
+    std::erase(m.dueCompounds, record);
+    std::erase(m.forced, record);
+    rb.handle_.world_ = nullptr;
+    rb.handle_.body_ = nullptr;
+    eraseRecord(m.bodies, record);
+}
+
+void PhysicsWorld::addRagdoll(PhysicsHandle& handle, std::unique_ptr<RagdollRecord> parts, int group, int mask) {
+    removeRagdoll(handle);
+    for (auto& b : parts->bodies) impl_->world.addRigidBody(b.get(), group, mask);
+    for (auto& j : parts->joints) impl_->world.addConstraint(j.get(), true);
+    parts->owner = &handle;
+    handle.world_ = this;
+    handle.ragdoll_ = parts.get();
+    impl_->ragdolls.push_back(std::move(parts));
+}
+
+void PhysicsWorld::removeRagdoll(PhysicsHandle& handle) {
+    RagdollRecord* r = handle.ragdoll_;
+    if (!r || handle.world_ != this) return;
+    for (auto& j : r->joints) impl_->world.removeConstraint(j.get());
+    for (auto& b : r->bodies) impl_->world.removeRigidBody(b.get());
+    handle.world_ = nullptr;
+    handle.ragdoll_ = nullptr;
+    eraseRecord(impl_->ragdolls, r);
+}
+
+void PhysicsWorld::Impl::detachBody(BodyRecord& rb) {
+    for (ColliderRecord* c : rb.parts) {
+        c->body = nullptr;
+        c->placed = false;
     }
-    rb.parts_.clear();
+    rb.parts.clear();
     dropShape(rb);
 }
 
-void PhysicsWorld::Impl::dropShape(Rigidbody& rb) {
+void PhysicsWorld::Impl::dropShape(BodyRecord& rb) {
     removeFromBullet(rb);
-    rb.body_->setCollisionShape(&bullet::emptyShape());
-    rb.compound_.reset();
-    rb.shapeDirty_ = true;
+    rb.body->setCollisionShape(&bullet::emptyShape());
+    rb.compound.reset();
+    compoundDue(rb);
 }
 
-Rigidbody* PhysicsWorld::Impl::owningBody(const Collider& c) const {
+void PhysicsWorld::Impl::compoundDue(BodyRecord& rb) {
+    rb.shapeDirty = true;
+    if (rb.due) return;
+    rb.due = true;
+    dueCompounds.push_back(&rb);
+}
+
+BodyRecord* PhysicsWorld::Impl::owningBody(const Collider& c) const {
     if (c.isTrigger) return nullptr;
     for (const Transform* t = &c.transform(); t; t = t->parent())
-        if (auto* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->physics_) return rb;
+        if (auto* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->handle_.body_ && rb->handle_.body_->enabled)
+            return rb->handle_.body_;
     return nullptr;
 }
 
 void PhysicsWorld::Impl::resolveOwners() {
     structureDirty = false;
-    for (Collider* c : colliders) {
-        Rigidbody* want = owningBody(*c);
-        bool triggerChanged = c->placedTrigger_ != c->isTrigger;
-        c->placedParent_ = c->transform().parent();
-        c->placedTrigger_ = c->isTrigger;
-        if (c->placed_ && c->body_ == want && !triggerChanged) continue;
-        if (c->body_) c->body_->shapeDirty_ = true;
-        unplace(*c);
-        place(*c, want);
+    for (auto& record : colliders) {
+        ColliderRecord& c = *record;
+        BodyRecord* want = owningBody(*c.collider);
+        bool triggerChanged = c.placedTrigger != c.collider->isTrigger;
+        c.placedParent = c.collider->transform().parent();
+        c.placedTrigger = c.collider->isTrigger;
+        if (c.placed && c.body == want && !triggerChanged) continue;
+        if (c.body) compoundDue(*c.body);
+        unplace(c);
+        place(c, want);
     }
     ordered = false;
 }
 
-void PhysicsWorld::Impl::place(Collider& c, Rigidbody* body) {
-    c.poseVersion_ = ~0ull;
+void PhysicsWorld::Impl::place(ColliderRecord& c, BodyRecord* body) {
+    c.poseVersion = physics::kNeverPosed;
     if (body) {
-        body->parts_.push_back(&c);
-        body->shapeDirty_ = true;
-        c.body_ = body;
-        c.placed_ = true;
+        body->parts.push_back(&c);
+        compoundDue(*body);
+        c.body = body;
+        c.placed = true;
         return;
     }
-    if (!c.built_) rebuildShape(c);
-    if (!c.shape_) return;
-    if (!c.object_) {
-        c.object_ = std::make_unique<btCollisionObject>();
-        c.object_->setUserPointer(&c);
-        c.object_->setUserIndex(bullet::kStandaloneCollider);
+    if (!c.built) rebuildShape(c);
+    if (!c.shape) return;
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserPointer(c.collider);
+        c.object->setUserIndex(bullet::kStandaloneCollider);
     }
+    bool trigger = c.collider->isTrigger;
     int flags = btCollisionObject::CF_STATIC_OBJECT;
-    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    c.object_->setCollisionFlags(flags);
-    c.object_->setCollisionShape(c.shape_.get());
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object->setCollisionFlags(flags);
+    c.object->setCollisionShape(c.shape.get());
     poseStandalone(c);
     // A trigger is found by queries (their callbacks choose for themselves) and
     // pairs with nothing: Bullet would only work out contacts we never report.
-    if (c.isTrigger) world.addCollisionObject(c.object_.get(), btBroadphaseProxy::SensorTrigger, 0);
-    else world.addCollisionObject(c.object_.get(), btBroadphaseProxy::StaticFilter,
+    if (trigger) world.addCollisionObject(c.object.get(), btBroadphaseProxy::SensorTrigger, 0);
+    else world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    c.placed_ = true;
+    c.placed = true;
 }
 
-void PhysicsWorld::Impl::unplace(Collider& c) {
-    if (Rigidbody* body = c.body_) {
-        std::erase(body->parts_, &c);
-        body->shapeDirty_ = true;
-    } else if (c.placed_ && c.object_) {
-        wakeTouching(c.object_.get());
-        world.removeCollisionObject(c.object_.get());
+void PhysicsWorld::Impl::unplace(ColliderRecord& c) {
+    if (BodyRecord* body = c.body) {
+        std::erase(body->parts, &c);
+        compoundDue(*body);
+    } else if (c.placed && c.object) {
+        wakeTouching(c.object.get());
+        world.removeCollisionObject(c.object.get());
     }
-    c.body_ = nullptr;
-    c.placed_ = false;
+    c.body = nullptr;
+    c.placed = false;
 }
 
 // --- shapes and poses ------------------------------------------------------
 
-bool PhysicsWorld::Impl::rebuildShape(Collider& c) {
-    Vec3 scale = absolute(c.transform().lossyScale());
-    c.built_ = true;
-    c.builtKey_ = c.shapeKey();
-    c.builtScale_ = scale;
-    c.shape_ = c.buildShape(scale);
-    if (c.shape_) c.shape_->setUserPointer(&c);
-    return c.shape_ != nullptr;
+bool PhysicsWorld::Impl::rebuildShape(ColliderRecord& c) {
+    Vec3 scale = absolute(c.collider->transform().lossyScale());
+    BuiltShape built = c.collider->buildShape(scale);
+    c.built = true;
+    c.builtScale = scale;
+    c.shape = std::move(built.shape);
+    c.shapeData = std::move(built.data);
+    if (c.shape) c.shape->setUserPointer(c.collider);
+    return c.shape != nullptr;
 }
 
-void PhysicsWorld::Impl::poseStandalone(Collider& c) {
-    c.object_->setWorldTransform(toBt(c.worldCenter(), c.transform().rotation()));
-    c.poseVersion_ = c.transform().version();
+void PhysicsWorld::Impl::poseStandalone(ColliderRecord& c) {
+    const Transform& t = c.collider->transform();
+    c.object->setWorldTransform(toBt(c.collider->worldCenter(), t.rotation()));
+    c.poseVersion = t.version();
 }
 
-void PhysicsWorld::Impl::updateCollider(Collider& c, bool full) {
-    if (!c.physics_) return;
-    Rigidbody* body = c.body_;
+// `moved`: the collider's transform may have changed since the last sync.
+void PhysicsWorld::Impl::updateCollider(ColliderRecord& c, bool moved) {
+    BodyRecord* body = c.body;
+    const Transform& t = c.collider->transform();
     // A part of a body moves with it; only a move relative to the body counts.
-    unsigned long long version = c.transform().version() - (body ? body->transform().version() : 0);
-    if (!full && version == c.poseVersion_ && c.placed_) return;
+    unsigned long long version = moved ? t.version() - (body ? body->rigidbody->transform().version() : 0) : c.poseVersion;
+    if (c.built && version == c.poseVersion && c.placed) return;
 
-    if (!c.built_ || c.shapeKey() != c.builtKey_ || absolute(c.transform().lossyScale()) != c.builtScale_) {
+    if (!c.built || absolute(t.lossyScale()) != c.builtScale) {
         if (body) {
             removeFromBullet(*body);  // Bullet lets go of the old shape first
             rebuildShape(c);
-            body->shapeDirty_ = true;
+            compoundDue(*body);
         } else {
             unplace(c);
             rebuildShape(c);
@@ -358,63 +476,65 @@ void PhysicsWorld::Impl::updateCollider(Collider& c, bool full) {
         }
         return;
     }
-    if (version == c.poseVersion_) return;
+    if (version == c.poseVersion) return;
     if (body) {
-        body->shapeDirty_ = true;  // the child's place in the compound changed
-    } else if (c.placed_) {
+        compoundDue(*body);  // the child's place in the compound changed
+    } else if (c.placed) {
         poseStandalone(c);
-        world.updateSingleAabb(c.object_.get());
+        world.updateSingleAabb(c.object.get());
     }
 }
 
-void PhysicsWorld::Impl::rebuildCompound(Rigidbody& rb) {
+void PhysicsWorld::Impl::rebuildCompound(BodyRecord& rb) {
     removeFromBullet(rb);
     auto compound = std::make_unique<btCompoundShape>();
-    Vec3 origin = rb.transform().position();
-    Quat toLocal = rb.transform().rotation().inverse();
-    for (Collider* c : rb.parts_) {
-        if (!c->built_) rebuildShape(*c);
-        if (!c->shape_) continue;
-        Vec3 at = toLocal * (c->worldCenter() - origin);
-        Quat turn = toLocal * c->transform().rotation();
-        compound->addChildShape(toBt(at, turn.normalized()), c->shape_.get());
-        c->poseVersion_ = c->transform().version() - rb.transform().version();
+    const Transform& bodyTransform = rb.rigidbody->transform();
+    Vec3 origin = bodyTransform.position();
+    Quat toLocal = bodyTransform.rotation().inverse();
+    for (ColliderRecord* c : rb.parts) {
+        if (!c->built) rebuildShape(*c);
+        if (!c->shape) continue;
+        Vec3 at = toLocal * (c->collider->worldCenter() - origin);
+        Quat turn = toLocal * c->collider->transform().rotation();
+        compound->addChildShape(toBt(at, turn.normalized()), c->shape.get());
+        c->poseVersion = c->collider->transform().version() - bodyTransform.version();
     }
     const btCollisionShape* shape = &bullet::emptyShape();
-    Collider* only = rb.parts_.size() == 1 && compound->getNumChildShapes() == 1 ? rb.parts_[0] : nullptr;
-    if (only && &only->gameObject() == &rb.gameObject() && (only->worldCenter() - origin).sqrMagnitude() < 1e-12f) {
-        shape = only->shape_.get();  // one collider at the body's origin needs no compound around it
+    ColliderRecord* only = rb.parts.size() == 1 && compound->getNumChildShapes() == 1 ? rb.parts[0] : nullptr;
+    if (only && &only->collider->gameObject() == &rb.rigidbody->gameObject() &&
+        (only->collider->worldCenter() - origin).sqrMagnitude() < 1e-12f) {
+        shape = only->shape.get();  // one collider at the body's origin needs no compound around it
     } else if (compound->getNumChildShapes() > 0) {
         shape = compound.get();
     }
-    rb.body_->setCollisionShape(const_cast<btCollisionShape*>(shape));
-    rb.compound_ = std::move(compound);
-    rb.shapeDirty_ = false;
-    rb.applied_ = {};  // the mass spreads over a new shape
+    rb.body->setCollisionShape(const_cast<btCollisionShape*>(shape));
+    rb.compound = std::move(compound);
+    rb.shapeDirty = false;
+    rb.applied = {};  // the mass spreads over a new shape
     applySettings(rb);
     addToBullet(rb);
 }
 
-void PhysicsWorld::Impl::addToBullet(Rigidbody& rb) {
-    if (rb.inBullet_) return;
-    bool hasShape = rb.body_->getCollisionShape() != &bullet::emptyShape();
+void PhysicsWorld::Impl::addToBullet(BodyRecord& rb) {
+    if (rb.inBullet) return;
+    bool hasShape = rb.body->getCollisionShape() != &bullet::emptyShape();
     if (!hasShape) {
-        world.addRigidBody(rb.body_.get(), 0, 0);  // moves, touches nothing
-    } else if (rb.isKinematic) {
-        world.addRigidBody(rb.body_.get(), btBroadphaseProxy::KinematicFilter,
+        world.addRigidBody(rb.body.get(), 0, 0);  // moves, touches nothing
+    } else if (rb.applied.kinematic) {
+        world.addRigidBody(rb.body.get(), btBroadphaseProxy::KinematicFilter,
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     } else {
-        world.addRigidBody(rb.body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world.addRigidBody(rb.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
-    rb.inBullet_ = true;
+    rb.inBullet = true;
 }
 
-void PhysicsWorld::Impl::removeFromBullet(Rigidbody& rb) {
-    if (rb.inBullet_) {
-        wakeTouching(rb.body_.get());
-        world.removeRigidBody(rb.body_.get());
+void PhysicsWorld::Impl::removeFromBullet(BodyRecord& rb) {
+    if (rb.inBullet) {
+        wakeTouching(rb.body.get());
+        world.removeRigidBody(rb.body.get());
     }
-    rb.inBullet_ = false;
+    rb.inBullet = false;
 }
 
 void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* leaving) {
@@ -427,15 +547,19 @@ void PhysicsWorld::Impl::wakeTouching(const btCollisionObject* leaving) {
     }
 }
 
-void PhysicsWorld::Impl::applySettings(Rigidbody& rb) {
-    Rigidbody::Applied want{std::max(rb.mass, 1e-7f), rb.drag,         rb.angularDrag,
-                            step,                     rb.useGravity,   rb.isKinematic, rb.constraints};
-    if (want == rb.applied_) return;
-    btRigidBody& body = *rb.body_;
-    bool refilter = rb.inBullet_ && want.isKinematic != rb.applied_.isKinematic;
+// The body's settings as Bullet takes them, with the step they are worked out for.
+void PhysicsWorld::Impl::applySettings(BodyRecord& rb) {
+    const Rigidbody& settings = *rb.rigidbody;
+    BodyRecord::Applied want{std::max(settings.mass.value(), 1e-7f), settings.drag, settings.angularDrag, step,
+                             settings.useGravity, settings.isKinematic, settings.constraints};
+    if (want == rb.applied) return;
+    float mass = want.mass;
+    bool kinematic = want.kinematic;
+    btRigidBody& body = *rb.body;
+    bool refilter = rb.inBullet && kinematic != rb.applied.kinematic;
     if (refilter) removeFromBullet(rb);
 
-    if (want.isKinematic) {
+    if (kinematic) {
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
         body.setLinearVelocity(btVector3(0, 0, 0));
@@ -445,13 +569,13 @@ void PhysicsWorld::Impl::applySettings(Rigidbody& rb) {
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         btVector3 inertia(0, 0, 0);
         const btCollisionShape* shape = body.getCollisionShape();
-        if (shape != &bullet::emptyShape()) shape->calculateLocalInertia(want.mass, inertia);
-        else inertia.setValue(want.mass * btScalar(0.1), want.mass * btScalar(0.1), want.mass * btScalar(0.1));
-        body.setMassProps(want.mass, inertia);
+        if (shape != &bullet::emptyShape()) shape->calculateLocalInertia(mass, inertia);
+        else inertia.setValue(mass * btScalar(0.1), mass * btScalar(0.1), mass * btScalar(0.1));
+        body.setMassProps(mass, inertia);
         if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
     }
     body.updateInertiaTensor();
-    body.setDamping(damping(want.drag, want.step), damping(want.angularDrag, want.step));
+    body.setDamping(damping(want.drag, step), damping(want.angularDrag, step));
 
     if (want.useGravity) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -471,46 +595,78 @@ void PhysicsWorld::Impl::applySettings(Rigidbody& rb) {
     body.setAngularVelocity(body.getAngularVelocity() * angular);
 
     body.activate(true);
-    rb.applied_ = want;
+    rb.applied = want;
     if (refilter) addToBullet(rb);
 }
 
-void PhysicsWorld::Impl::teleport(Rigidbody& rb) {
-    btTransform t = toBt(rb.transform().position(), rb.transform().rotation());
-    rb.body_->setWorldTransform(t);
-    rb.body_->setInterpolationWorldTransform(t);
-    if (rb.inBullet_) world.updateSingleAabb(rb.body_.get());
-    rb.poseVersion_ = rb.transform().version();
+void PhysicsWorld::Impl::teleport(BodyRecord& rb) {
+    const Transform& tr = rb.rigidbody->transform();
+    btTransform t = toBt(tr.position(), tr.rotation());
+    rb.body->setWorldTransform(t);
+    rb.body->setInterpolationWorldTransform(t);
+    if (rb.inBullet) world.updateSingleAabb(rb.body.get());
+    rb.poseVersion = tr.version();
 }
 
 void PhysicsWorld::Impl::orderBodies() {
-    auto depth = [](const Rigidbody* rb) {
+    auto depth = [](const std::unique_ptr<BodyRecord>& rb) {
         int d = 0;
-        for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++d;
+        for (const Transform* t = rb->rigidbody->transform().parent(); t; t = t->parent()) ++d;
         return d;
     };
-    std::stable_sort(bodies.begin(), bodies.end(), [&](Rigidbody* a, Rigidbody* b) { return depth(a) < depth(b); });
+    std::stable_sort(bodies.begin(), bodies.end(), [&](auto& a, auto& b) { return depth(a) < depth(b); });
     ordered = true;
 }
 
-void PhysicsWorld::sync(bool full) {
+void PhysicsWorld::sync(bool step) {
     Impl& m = *impl_;
-    for (Collider* c : m.colliders)
-        if (c->isTrigger != c->placedTrigger_ || c->transform().parent() != c->placedParent_) m.structureDirty = true;
+    bool moved = Transform::changeCount() != m.syncedChanges;
+    if (!moved && !m.membershipChanged && !m.structureDirty && m.changedColliders.empty() &&
+        m.dueCompounds.empty() && (!step || m.changedBodies.empty()))
+        return;
+
+    // A collider's setting marks it: its shape is built again, and a trigger
+    // that became a solid (or the other way) is placed again.
+    for (ColliderRecord* c : m.changedColliders) {
+        c->queued = false;
+        c->built = false;
+        if (c->collider->isTrigger != c->placedTrigger) m.structureDirty = true;
+    }
+    if (moved || m.membershipChanged)
+        for (auto& c : m.colliders)
+            if (c->collider->transform().parent() != c->placedParent) m.structureDirty = true;
     if (m.structureDirty) m.resolveOwners();
     if (!m.ordered) m.orderBodies();
 
-    for (Rigidbody* rb : m.bodies) {
-        if (full) m.applySettings(*rb);
-        if (rb->transform().version() != rb->poseVersion_) {
-            m.teleport(*rb);
-            rb->body_->activate(true);
+    if (step) {
+        for (BodyRecord* rb : m.changedBodies) {
+            rb->queued = false;
+            m.applySettings(*rb);
         }
+        m.changedBodies.clear();
     }
-    for (Collider* c : m.colliders) m.updateCollider(*c, full);
-    for (Rigidbody* rb : m.bodies)
-        if (rb->shapeDirty_) m.rebuildCompound(*rb);
-        else if (!rb->inBullet_) m.addToBullet(*rb);
+    if (moved || m.membershipChanged) {
+        for (auto& rb : m.bodies) {
+            if (!rb->enabled || rb->rigidbody->transform().version() == rb->poseVersion) continue;
+            m.teleport(*rb);
+            rb->body->activate(true);
+        }
+        for (auto& c : m.colliders) m.updateCollider(*c, true);
+    } else {
+        for (ColliderRecord* c : m.changedColliders) m.updateCollider(*c, false);
+    }
+    m.changedColliders.clear();
+
+    // Taken one at a time: rebuilding one body never makes another due.
+    for (size_t i = 0; i < m.dueCompounds.size(); ++i) {
+        BodyRecord& rb = *m.dueCompounds[i];
+        rb.due = false;
+        if (!rb.enabled) rb.shapeDirty = true;
+        else if (rb.shapeDirty) m.rebuildCompound(rb);
+        else m.addToBullet(rb);
+    }
+    m.dueCompounds.clear();
+    m.membershipChanged = false;
     m.syncedChanges = Transform::changeCount();
 }
 
@@ -519,41 +675,53 @@ void PhysicsWorld::syncTransforms() { sync(false); }
 // --- stepping --------------------------------------------------------------
 
 void PhysicsWorld::Impl::applyPendingForces() {
-    for (Rigidbody* rb : bodies) {
-        if (rb->pendingForce_ == Vec3::zero() && rb->pendingAcceleration_ == Vec3::zero()) continue;
-        if (!rb->isKinematic) {
-            rb->body_->applyCentralForce(toBt(rb->pendingForce_ + rb->pendingAcceleration_ * rb->applied_.mass));
-            rb->body_->activate(true);
+    for (BodyRecord* rb : forced) {
+        rb->forced = false;
+        if (!rb->enabled) continue;
+        if (!rb->rigidbody->isKinematic) {
+            rb->body->applyCentralForce(toBt(rb->pendingForce + rb->pendingAcceleration * rb->applied.mass));
+            rb->body->activate(true);
         }
-        rb->pendingForce_ = rb->pendingAcceleration_ = Vec3::zero();
+        rb->pendingForce = rb->pendingAcceleration = Vec3::zero();
     }
+    forced.clear();
 }
 
 void PhysicsWorld::Impl::writeBack() {
     // Parents first, so a child lands where its body is after its parent moved.
-    for (Rigidbody* rb : bodies) {
-        if (!rb->inBullet_ || rb->isKinematic) continue;
-        Transform& tr = rb->transform();
-        // Asleep and not moved since: Bullet left it where the transform is.
-        if (!rb->body_->isActive() && tr.version() == rb->poseVersion_) continue;
-        const btTransform& t = rb->body_->getWorldTransform();
+    // A body asleep was left by Bullet where its transform is, unless a body
+    // written back before it carried it along.
+    bool wrote = false;
+    for (auto& record : bodies) {
+        BodyRecord& rb = *record;
+        if (!rb.inBullet || rb.applied.kinematic) continue;
+        bool asleep = !rb.body->isActive();
+        if (asleep && !wrote) continue;
+        Transform& tr = rb.rigidbody->transform();
+        if (asleep && tr.version() == rb.poseVersion) continue;
+        const btTransform& t = rb.body->getWorldTransform();
         Vec3 p = fromBt(t.getOrigin());
         Quat q = fromBt(t.getRotation());
         if (p == tr.position() && std::fabs(dot(q, tr.rotation())) > 1 - 1e-7f) {
-            rb->poseVersion_ = tr.version();
+            rb.poseVersion = tr.version();
             continue;
         }
         tr.setPositionAndRotation(p, q);
-        rb->poseVersion_ = tr.version();
+        rb.poseVersion = tr.version();
+        wrote = true;
     }
 }
 
 void PhysicsWorld::fixedStep(World&, float dt) {
     Impl& m = *impl_;
-    m.step = dt;
+    if (dt != m.step) {
+        // Drag is worked out per step: a new step length reapplies every body.
+        m.step = dt;
+        for (auto& rb : m.bodies) settingsChanged(rb->rigidbody->handle_);
+    }
     sync(true);
     m.applyPendingForces();
-    for (Rigidbody* rb : m.bodies) rb->stepStartVelocity_ = rb->velocity();
+    for (auto& rb : m.bodies) rb->stepStartVelocity = fromBt(rb->body->getLinearVelocity());
     m.world.stepSimulation(dt, 0, dt);
     m.writeBack();
 
@@ -572,13 +740,15 @@ void PhysicsWorld::fixedStep(World&, float dt) {
 void PhysicsWorld::queueCollision(Collider& self, Collider& other, std::vector<ContactPoint> contacts) {
     Rigidbody* otherBody = other.attachedRigidbody();
     Rigidbody* selfBody = self.attachedRigidbody();
+    auto startVelocity = [](Rigidbody* rb) {
+        return rb && rb->handle_.body_ ? rb->handle_.body_->stepStartVelocity : Vec3::zero();
+    };
     Collision collision;
     collision.gameObject = otherBody ? &otherBody->gameObject() : &other.gameObject();
     collision.collider = &other;
     collision.contacts = std::move(contacts);
     // How fast the other side came at this one.
-    collision.relativeVelocity = (otherBody ? otherBody->stepStartVelocity_ : Vec3::zero()) -
-                                 (selfBody ? selfBody->stepStartVelocity_ : Vec3::zero());
+    collision.relativeVelocity = startVelocity(otherBody) - startVelocity(selfBody);
     Scene& scene = world_.scene();
     if (selfBody && &selfBody->gameObject() != &self.gameObject()) {
         scene.queueCollision(self.gameObject(), collision);
@@ -589,11 +759,6 @@ void PhysicsWorld::queueCollision(Collider& self, Collider& other, std::vector<C
 }
 
 // --- queries ---------------------------------------------------------------
-
-void PhysicsWorld::syncForQuery() {
-    if (!impl_->structureDirty && Transform::changeCount() == impl_->syncedChanges) return;
-    sync(false);
-}
 
 float PhysicsWorld::rayLength(Vec3 origin, float maxDistance) const {
     // Bullet needs an end point: an unlimited ray ends past the world's bounds,
@@ -608,7 +773,7 @@ float PhysicsWorld::rayLength(Vec3 origin, float maxDistance) const {
 bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, int layerMask) {
     Vec3 dir = direction.normalized();
     if (dir == Vec3::zero() || !(maxDistance > 0)) return false;
-    syncForQuery();
+    sync(false);
     if (impl_->world.getNumCollisionObjects() == 0) return false;
     float length = rayLength(origin, maxDistance);
     btVector3 from = toBt(origin), to = toBt(origin + dir * length);
@@ -631,7 +796,7 @@ bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, float maxDistance, int l
 std::vector<RayHit> PhysicsWorld::castRayAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
     Vec3 dir = direction.normalized();
     if (dir == Vec3::zero() || !(maxDistance > 0)) return {};
-    syncForQuery();
+    sync(false);
     if (impl_->world.getNumCollisionObjects() == 0) return {};
     float length = rayLength(origin, maxDistance);
     AllRays rays(layerMask);
@@ -652,7 +817,7 @@ std::vector<RayHit> PhysicsWorld::castRayAll(Vec3 origin, Vec3 direction, float 
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 centre, float radius, int layerMask) {
-    syncForQuery();
+    sync(false);
     btSphereShape sphere(std::max(radius, 0.0f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

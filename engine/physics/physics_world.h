@@ -2,8 +2,9 @@
 // The physics engine system (on Bullet): steps once per fixed step, writes
 // moving bodies back to their transforms, hands the collisions that began to
 // the scene (which delivers them to both sides after the step), and answers
-// ray casts and sphere overlaps. Transforms
-// moved by code are pushed into the world before every query and step.
+// ray casts and sphere overlaps. It owns every Bullet object; components keep
+// their settings and a handle, and a changed setting marks its record.
+// Transforms moved by code are pushed into the world before every query and step.
 //
 //   auto& physics = world().system<engine::PhysicsWorld>();
 //   engine::RayHit hit;
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/math/vec.h"
+#include "engine/physics/physics_handle.h"
 #include "engine/physics/ray_hit.h"
 #include "engine/math/ray.h"
 #include "engine/scene/collision.h"
@@ -68,16 +70,30 @@ public:
 private:
     friend class Collider;
     friend class Rigidbody;
+    friend class Ragdoll;
+    friend class PhysicsHandle;
     struct Impl;
 
+    // Membership. A body's record lives from the component's first need of it
+    // to its end, so a body switched off and on keeps its velocity; a
+    // collider's record lives while it is enabled.
     void add(Collider& c);
     void remove(Collider& c);
     void add(Rigidbody& rb);
     void remove(Rigidbody& rb);
-    // Brings the Bullet world up to date; `full` also rereads every setting.
-    void sync(bool full);
-    // Skips the sync when nothing moved or changed since the last one.
-    void syncForQuery();
+    physics::BodyRecord& recordOf(Rigidbody& rb);
+    void release(Rigidbody& rb);
+    // A setting of the handle's component changed: only its record is looked at again.
+    void settingsChanged(PhysicsHandle& handle);
+    // The body has forces waiting for the next step.
+    void queueForces(physics::BodyRecord& body);
+    // A ragdoll's Bullet objects, handed to the world until it takes them out.
+    void addRagdoll(PhysicsHandle& handle, std::unique_ptr<physics::RagdollRecord> parts, int group, int mask);
+    void removeRagdoll(PhysicsHandle& handle);
+
+    // Brings the Bullet world up to date with what code moved and changed;
+    // `step` also applies the bodies' changed settings.
+    void sync(bool step);
     float rayLength(Vec3 origin, float maxDistance) const;
     void queueCollision(Collider& self, Collider& other, std::vector<ContactPoint> contacts);
 

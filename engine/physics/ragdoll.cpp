@@ -6,6 +6,7 @@
 
 #include "engine/math/scalar.h"
 #include "engine/physics/bullet_link.h"
+#include "engine/physics/physics_records.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
@@ -61,19 +62,18 @@ void collectByName(Transform& t, std::map<std::string, Transform*>& out) {
 
 }  // namespace
 
-struct Ragdoll::Part {
+// A bone the ragdoll drives, and the body it follows.
+struct Ragdoll::Bone {
     Transform* bone = nullptr;
     Pose boneInBody;  // where the bone sits in its body's space
-    Pose restBody;    // the body in model space at rest
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btDefaultMotionState> motion;
-    std::unique_ptr<btRigidBody> body;
-    std::string name;
-    int depth = 0;  // parents' bones are written first
+    int body = 0;     // index into the world's record of the bodies
+    int depth = 0;    // parents' bones are written first
 };
 
 Ragdoll::Ragdoll() = default;
 Ragdoll::~Ragdoll() { tearDown(); }
+
+int Ragdoll::bodyCount() const { return int(bones_.size()); }
 
 void Ragdoll::onEnable() { build(); }
 void Ragdoll::onDisable() { tearDown(); }
@@ -98,76 +98,76 @@ void Ragdoll::startFrom(GameObject& source) {
 void Ragdoll::build() {
     tearDown();
     if (!description) return;
-    physics_ = &world().system<PhysicsWorld>();
-    btDiscreteDynamicsWorld& bw = physics_->bulletWorld();
     std::map<std::string, Transform*> bones;
     collectByName(transform(), bones);
     Vec3 start = transform().rotation() * push;
-    std::map<std::string, Part*> byBone;
+    auto parts = std::make_unique<physics::RagdollRecord>();
+    struct Built {
+        btRigidBody* body;
+        Pose restBody;  // the body in model space at rest
+    };
+    std::map<std::string, Built> byBone;
     for (const RagdollBody& b : description->bodies) {
         auto it = bones.find(b.bone);
         if (it == bones.end()) continue;
-        auto part = std::make_unique<Part>();
-        part->bone = it->second;
-        part->name = b.bone;
-        for (Transform* x = it->second; x; x = x->parent()) ++part->depth;
-        part->restBody = restPoseOf(b);
+        Bone bone;
+        bone.bone = it->second;
+        bone.body = int(parts->bodies.size());
+        for (Transform* x = it->second; x; x = x->parent()) ++bone.depth;
+        Pose restBody = restPoseOf(b);
         Pose boneRest{b.boneRestPosition, b.boneRestRotation};
-        part->boneInBody = part->restBody.inverse() * boneRest;
+        bone.boneInBody = restBody.inverse() * boneRest;
         // The body where the bone is now, carried by the bone as it sits at rest.
         Pose boneNow{it->second->position(), it->second->rotation()};
-        Pose bodyNow = boneNow * part->boneInBody.inverse();
-        part->shape = shapeOf(b);
+        Pose bodyNow = boneNow * bone.boneInBody.inverse();
+        auto shape = shapeOf(b);
         btVector3 inertia(0, 0, 0);
-        part->shape->calculateLocalInertia(b.mass, inertia);
-        part->motion = std::make_unique<btDefaultMotionState>(toBt(bodyNow));
-        btRigidBody::btRigidBodyConstructionInfo info(b.mass, part->motion.get(), part->shape.get(), inertia);
+        shape->calculateLocalInertia(b.mass, inertia);
+        auto motion = std::make_unique<btDefaultMotionState>(toBt(bodyNow));
+        btRigidBody::btRigidBodyConstructionInfo info(b.mass, motion.get(), shape.get(), inertia);
         info.m_friction = 0.8f;
         info.m_linearDamping = 0.05f;
         info.m_angularDamping = 0.6f;
-        part->body = std::make_unique<btRigidBody>(info);
-        part->body->setLinearVelocity(toBt(start));
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setLinearVelocity(toBt(start));
         // Thin limbs falling fast would pass through the ground between two steps.
-        part->body->setCcdMotionThreshold(b.radius * 0.5f);
-        part->body->setCcdSweptSphereRadius(b.radius * 0.4f);
-        bw.addRigidBody(part->body.get(), kRagdollGroup, kRagdollMask);
-        byBone[b.bone] = part.get();
-        parts_.push_back(std::move(part));
+        body->setCcdMotionThreshold(b.radius * 0.5f);
+        body->setCcdSweptSphereRadius(b.radius * 0.4f);
+        byBone[b.bone] = {body.get(), restBody};
+        parts->shapes.push_back(std::move(shape));
+        parts->motions.push_back(std::move(motion));
+        parts->bodies.push_back(std::move(body));
+        bones_.push_back(bone);
     }
     for (const RagdollJoint& j : description->joints) {
         auto a = byBone.find(j.parent), b = byBone.find(j.bone);
         if (a == byBone.end() || b == byBone.end()) continue;
         // The joint's frame at its anchor, its X along the child bone (Bullet's twist axis).
         Pose frame{j.anchor, Quat::fromToRotation(Vec3::right(), j.axis)};
-        Pose inA = a->second->restBody.inverse() * frame, inB = b->second->restBody.inverse() * frame;
-        auto cone = std::make_unique<btConeTwistConstraint>(*a->second->body, *b->second->body, toBt(inA), toBt(inB));
+        Pose inA = a->second.restBody.inverse() * frame, inB = b->second.restBody.inverse() * frame;
+        auto cone = std::make_unique<btConeTwistConstraint>(*a->second.body, *b->second.body, toBt(inA), toBt(inB));
         float twist = std::max(2.0f, (j.twist.y - j.twist.x) * 0.5f);
         cone->setLimit(std::max(3.0f, j.swing.x) * kDeg2Rad, std::max(3.0f, j.swing.y) * kDeg2Rad, twist * kDeg2Rad);
-        bw.addConstraint(cone.get(), true);
-        joints_.push_back(std::move(cone));
+        parts->joints.push_back(std::move(cone));
     }
-    std::sort(parts_.begin(), parts_.end(), [](const auto& x, const auto& y) { return x->depth < y->depth; });
+    std::sort(bones_.begin(), bones_.end(), [](const Bone& x, const Bone& y) { return x.depth < y.depth; });
+    world().system<PhysicsWorld>().addRagdoll(handle_, std::move(parts), kRagdollGroup, kRagdollMask);
 }
 
 void Ragdoll::tearDown() {
-    if (parts_.empty() && joints_.empty()) return;
-    if (physics_) {
-        btDiscreteDynamicsWorld& bw = physics_->bulletWorld();
-        for (auto& j : joints_) bw.removeConstraint(j.get());
-        for (auto& p : parts_) bw.removeRigidBody(p->body.get());
-    }
-    joints_.clear();
-    parts_.clear();
-    physics_ = nullptr;
+    if (PhysicsWorld* physics = handle_.world()) physics->removeRagdoll(handle_);
+    bones_.clear();
 }
 
 // The bodies have moved in the physics steps of this frame: the bones follow, parents first.
 void Ragdoll::onLateTick() {
-    for (auto& p : parts_) {
-        const btTransform& t = p->body->getWorldTransform();
+    const physics::RagdollRecord* parts = handle_.ragdoll();
+    if (!parts) return;
+    for (const Bone& b : bones_) {
+        const btTransform& t = parts->bodies[size_t(b.body)]->getWorldTransform();
         Pose body{fromBt(t.getOrigin()), fromBt(t.getRotation())};
-        Pose bone = body * p->boneInBody;
-        p->bone->setPositionAndRotation(bone.position, bone.rotation);
+        Pose bone = body * b.boneInBody;
+        b.bone->setPositionAndRotation(bone.position, bone.rotation);
     }
 }
 

@@ -5,17 +5,15 @@
 // from the bodies (the bones between follow their parents). The bodies
 // belong to this component and take no part in the game's queries and
 // collisions; they collide with the level and other bodies, not each other.
+// The physics world keeps the Bullet bodies and joints while they are in it.
 //   ragdoll.startFrom(enemy);   // the dying enemy's pose, then the fall
 #include <memory>
 #include <vector>
 
 #include "engine/math/vec.h"
+#include "engine/physics/physics_handle.h"
 #include "engine/physics/ragdoll_description.h"
 #include "engine/scene/component.h"
-
-class btCollisionShape;
-class btRigidBody;
-class btTypedConstraint;
 
 namespace engine {
 
@@ -34,21 +32,19 @@ public:
     // under this object, then starts the fall again from there.
     void startFrom(GameObject& source);
     // The bodies in the world now; empty while disabled.
-    int bodyCount() const { return int(parts_.size()); }
+    int bodyCount() const;
 
     void onEnable() override;
     void onDisable() override;
     void onLateTick() override;
 
 private:
-    struct Part;
+    struct Bone;
     void build();
     void tearDown();
 
-    // The world's physics, kept while bodies are in it: the scene goes before the systems.
-    PhysicsWorld* physics_ = nullptr;
-    std::vector<std::unique_ptr<Part>> parts_;
-    std::vector<std::unique_ptr<btTypedConstraint>> joints_;
+    PhysicsHandle handle_;
+    std::vector<Bone> bones_;  // one per body, in the world's order of the bodies
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/physics/bullet_link.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_records.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -24,54 +25,65 @@ Vec3 linearFactor(int constraints) {
 
 }  // namespace
 
-Rigidbody::Rigidbody() {
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &bullet::emptyShape(), btVector3(1, 1, 1));
-    body_ = std::make_unique<btRigidBody>(info);
-    body_->setUserPointer(this);
-    body_->setUserIndex(bullet::kBody);
-}
+Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-    if (physics_) physics_->remove(*this);
+    if (PhysicsWorld* physics = handle_.world()) physics->release(*this);
 }
+
+physics::BodyRecord& Rigidbody::record() { return world().system<PhysicsWorld>().recordOf(*this); }
 
 void Rigidbody::onEnable() { world().system<PhysicsWorld>().add(*this); }
 
 void Rigidbody::onDisable() {
-    if (physics_) physics_->remove(*this);
+    if (PhysicsWorld* physics = handle_.world()) physics->remove(*this);
 }
 
-Vec3 Rigidbody::velocity() const { return bullet::fromBt(body_->getLinearVelocity()); }
+// A body the world has not made yet stands still.
+Vec3 Rigidbody::velocity() const {
+    return handle_.body() ? bullet::fromBt(handle_.body()->body->getLinearVelocity()) : Vec3::zero();
+}
 
 void Rigidbody::setVelocity(Vec3 v) {
-    body_->setLinearVelocity(bullet::toBt(v));
-    body_->activate(true);
+    btRigidBody& body = *record().body;
+    body.setLinearVelocity(bullet::toBt(v));
+    body.activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const { return bullet::fromBt(body_->getAngularVelocity()); }
+Vec3 Rigidbody::angularVelocity() const {
+    return handle_.body() ? bullet::fromBt(handle_.body()->body->getAngularVelocity()) : Vec3::zero();
+}
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
-    body_->setAngularVelocity(bullet::toBt(w));
-    body_->activate(true);
+    btRigidBody& body = *record().body;
+    body.setAngularVelocity(bullet::toBt(w));
+    body.activate(true);
 }
 
 bool Rigidbody::acceptsForces() const { return !isKinematic; }
 
 void Rigidbody::addLinear(Vec3 amount, ForceMode mode) {
     if (!acceptsForces()) return;
+    physics::BodyRecord& r = record();
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += amount; break;
-        case ForceMode::Acceleration: pendingAcceleration_ += amount; break;
+        case ForceMode::Force:
+            r.pendingForce += amount;
+            handle_.world()->queueForces(r);
+            break;
+        case ForceMode::Acceleration:
+            r.pendingAcceleration += amount;
+            handle_.world()->queueForces(r);
+            break;
         case ForceMode::Impulse:
         case ForceMode::VelocityChange: {
             // Settings reach Bullet only at the next step, so the mass is taken from the field.
-            float m = std::max(mass, std::numeric_limits<float>::min());
+            float m = std::max(mass.value(), std::numeric_limits<float>::min());
             Vec3 dv = scale(mode == ForceMode::Impulse ? amount / m : amount, linearFactor(constraints));
             setVelocity(velocity() + dv);
             break;
         }
     }
-    body_->activate(true);
+    r.body->activate(true);
 }
 
 void Rigidbody::applyForce(Vec3 force, ForceMode mode) { addLinear(force, mode); }
@@ -92,9 +104,10 @@ void Rigidbody::movePosition(Vec3 position) { transform().setPosition(position);
 
 void Rigidbody::moveRotation(Quat rotation) { transform().setRotation(rotation); }
 
-bool Rigidbody::isSleeping() const { return !body_->isActive(); }
+// A fresh Bullet body starts awake.
+bool Rigidbody::isSleeping() const { return handle_.body() && !handle_.body()->body->isActive(); }
 
-void Rigidbody::wakeUp() { body_->activate(true); }
+void Rigidbody::wakeUp() { record().body->activate(true); }
 
 std::vector<Collider*> Rigidbody::colliders() const {
     std::vector<Collider*> out;

@@ -1,18 +1,16 @@
 #pragma once
 // A body moved by the physics world: its own colliders and those of children
-// without a body of their own form its shape. Settings are plain fields the
-// world reads before every step; velocity and forces go to the body at once.
+// without a body of their own form its shape. The world keeps the Bullet body;
+// a changed setting reaches it at the next step, velocity and forces at once.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
+#include "engine/physics/physics_handle.h"
+#include "engine/physics/setting.h"
 #include "engine/scene/component.h"
-#include "engine/scene/field_traits.h"
-
-class btRigidBody;
-class btCompoundShape;
 
 namespace engine {
 
@@ -41,13 +39,15 @@ inline constexpr int FreezeAll = FreezePosition | FreezeRotation;
 }  // namespace RigidbodyConstraints
 
 class Rigidbody : public Component {
+    PhysicsHandle handle_;  // first: the settings below point at it
+
 public:
-    float mass = 1;
-    float drag = 0;            // share of velocity lost per second, roughly
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;  // moved only by its transform
-    int constraints = RigidbodyConstraints::None;
+    Setting<float> mass{handle_, 1};  // kg
+    Setting<float> drag{handle_, 0};  // share of velocity lost per second, roughly
+    Setting<float> angularDrag{handle_, 0.05f};
+    Setting<bool> useGravity{handle_, true};
+    Setting<bool> isKinematic{handle_, false};  // moved only by its transform
+    Setting<int> constraints{handle_, RigidbodyConstraints::None};
 
     Rigidbody();
     ~Rigidbody() override;
@@ -84,28 +84,11 @@ public:
 private:
     friend class PhysicsWorld;
 
-    struct Applied {
-        float mass = -1, drag = -1, angularDrag = -1, step = -1;
-        bool useGravity = false, isKinematic = false;
-        int constraints = -1;
-        bool operator==(const Applied&) const = default;
-    };
-
     bool acceptsForces() const;
     void addLinear(Vec3 amount, ForceMode mode);
     Vec3 closestPoint(Vec3 point) const;
-
-    std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btCompoundShape> compound_;
-    std::vector<Collider*> parts_;  // compound children in order
-    PhysicsWorld* physics_ = nullptr;
-    bool inBullet_ = false;
-    bool shapeDirty_ = true;
-    Applied applied_;
-    Vec3 pendingForce_;         // newtons for the next step
-    Vec3 pendingAcceleration_;  // metres per second squared for the next step
-    unsigned long long poseVersion_ = ~0ull;
-    Vec3 stepStartVelocity_;
+    // The world's record of this body, made when first needed.
+    physics::BodyRecord& record();
 };
 
 }  // namespace engine

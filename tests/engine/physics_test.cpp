@@ -599,6 +599,51 @@ TEST_F(PhysicsTest, SpawnedCopyOfATemplateKeepsItsPhysicsSettings) {
     EXPECT_EQ(hit.rigidbody, copied);
 }
 
+// Settings reach Bullet because writing one marks its body or collider, not
+// because something moved: here nothing moves, and content writes through the registry.
+TEST_F(PhysicsTest, SettingsWrittenWhileNothingMovesReachTheNextQueryAndStep) {
+    auto set = [](Component& c, const char* field, Value v) {
+        Registry::instance().typeOf(c)->field(field)->set(c, v);
+    };
+    box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject& crate = box("crate", {0, 0.5f, 0});
+    Rigidbody& rb = body(crate);
+    steps(200);
+    ASSERT_TRUE(rb.isSleeping());
+
+    // A setting written back to the value it had changes nothing: the body sleeps on.
+    rb.mass = 2;
+    rb.mass = 1;
+    set(*crate.getComponent<BoxCollider>(), "size", Value(Vec3::one()));
+    steps(1);
+    EXPECT_TRUE(rb.isSleeping());
+
+    // A collider resized by content is hit at its new size by the very next ray.
+    set(*crate.getComponent<BoxCollider>(), "size", Value(Vec3{1, 3, 1}));
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({0, 5, 0}, Vec3::down(), hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+
+    // Freed of gravity and pushed up, it keeps rising; a kinematic body stops at once.
+    set(rb, "useGravity", Value(false));
+    rb.setVelocity({0, 1, 0});
+    steps(25);
+    EXPECT_NEAR(rb.velocity().y, 1, 1e-3f);
+    set(rb, "isKinematic", Value(true));
+    float y = crate.transform().position().y;
+    steps(5);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, y);
+
+    // Switched off and on, a body keeps its velocity.
+    set(rb, "isKinematic", Value(false));
+    rb.setVelocity({0, 2, 0});
+    rb.setEnabled(false);
+    EXPECT_NEAR(rb.velocity().y, 2, 1e-4f);
+    rb.setEnabled(true);
+    steps(1);
+    EXPECT_NEAR(rb.velocity().y, 2, 1e-3f);
+}
+
 TEST(PhysicsLayers, NamesAndMasks) {
     Layers layers;
     EXPECT_EQ(layers.name(kIgnoreRaycastLayer), "Ignore Raycast");
