@@ -255,17 +255,29 @@ TEST(MenusFlow, PauseStopsTimeAndTheOptionsHoldAcrossRestarts) {
     std::remove(prefs.c_str());
 }
 
-// The level's ambience plays under the game, by the level's theme, and the
-// sound switch silences it with the other effects.
-TEST(MenusFlow, TheLevelsAmbiencePlaysUnlessTheSoundIsOff) {
+// The level's ambience plays under the game, by the theme its scenery is
+// marked with, and the sound switch silences it with the other effects; in the
+// towns the sniper's shot is the echoing variant.
+TEST(MenusFlow, TheLevelsThemeChoosesItsAmbienceAndInTownsTheShot) {
     auto ambience = [](const json& events) {
         std::vector<std::string> clips;
         for (auto& e : events["value"])
             if (e["clip"].get<std::string>().rfind("audio/ambience/", 0) == 0) clips.push_back(e["clip"]);
         return clips;
     };
-    auto first = runScript({prefsSet("Next Level", 7), load("SampleScene"), step(5), {{"op", "events"}, {"kind", "audio"}}});
-    EXPECT_EQ(ambience(first[3]), std::vector<std::string>{"audio/ambience/Harbour"});
+    struct Case {
+        int level;  // index, from 0
+        const char* ambience;
+        const char* shot;
+    };
+    for (const Case& c : {Case{0, "Desert", "audio/Sniper Shot Town"}, Case{4, "City", "audio/Sniper Shot Town"},
+                          Case{7, "Harbour", "audio/Sniper Shot"}, Case{17, "Jungle", "audio/Sniper Shot"}}) {
+        SCOPED_TRACE(c.level);
+        auto replies = runScript({prefsSet("Next Level", c.level), load("SampleScene"), step(5),
+                                  {{"op", "events"}, {"kind", "audio"}}, get("@Audio/Sniper_Sound/AudioSource.clip")});
+        EXPECT_EQ(ambience(replies[3]), std::vector<std::string>{std::string("audio/ambience/") + c.ambience});
+        EXPECT_EQ(replies[4]["value"], c.shot);
+    }
     auto off = runScript({prefsSet("Sound", 1), load("SampleScene"), step(5), {{"op", "events"}, {"kind", "audio"}}});
     EXPECT_TRUE(ambience(off[3]).empty());
 }
