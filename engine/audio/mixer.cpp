@@ -76,6 +76,7 @@ void Mixer::update(const std::vector<Voice>& voices, float now) {
     std::lock_guard lock(mutex_);
     std::vector<Playing> next;
     next.reserve(voices.size());
+    std::vector<bool> carried(playing_.size(), false);
     for (size_t i = 0; i < voices.size(); ++i) {
         const Voice& v = voices[i];
         if (!samples[i]) continue;
@@ -83,6 +84,7 @@ void Mixer::update(const std::vector<Voice>& voices, float now) {
         auto same = std::find_if(playing_.begin(), playing_.end(),
                                  [&](const Playing& p) { return p.source == v.source && p.startTime == v.startTime; });
         if (same != playing_.end()) {
+            carried[size_t(same - playing_.begin())] = true;
             same->left = v.left;
             same->right = v.right;
             same->lowpass = lowpass;
@@ -93,6 +95,16 @@ void Mixer::update(const std::vector<Voice>& voices, float now) {
         double late = std::max(0.0, double(now) - double(v.startTime));
         next.push_back({v.source, v.startTime, samples[i], late * rate_ * step, step, v.loop, v.mono, v.left, v.right,
                         v.left, v.right, lowpass, 0, 0});
+    }
+    // A voice stopped halfway through its clip (its object switched off, say)
+    // fades out over the same few milliseconds as a gain change, not a click.
+    constexpr float kSilent = 1e-3f;
+    for (size_t j = 0; j < playing_.size(); ++j) {
+        Playing& p = playing_[j];
+        bool unfinished = p.loop || p.frame < double(p.samples->size() / 2);
+        if (carried[j] || !unfinished || p.heardLeft + p.heardRight < kSilent) continue;
+        p.left = p.right = 0;
+        next.push_back(p);
     }
     playing_ = std::move(next);
 }

@@ -9,7 +9,7 @@
 // long loop renders on a worker thread so it does not stall a frame, and its
 // voice joins, in step with the clock, once it is ready.
 // Gains are eased over about 10 ms so a moving or re-panned voice does not
-// click; a spatial voice passes its distance low-pass; the sum is squeezed
+// click, nor one stopped before its end, which fades out; a spatial voice passes its distance low-pass; the sum is squeezed
 // softly above half scale rather than clipped.
 #include <future>
 #include <map>

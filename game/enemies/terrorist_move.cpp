@@ -320,6 +320,8 @@ void Terrorist_Move::launchRocket() {
     }
     engine::Ref<GameObject> rocket = Rocket_init[size_t(RPG_Rocket_Back())];
     rocket->setActive(true);
+    // Each rocket carries its own motor's sound, heard from where it flies.
+    if (auto* motor = rocket->getComponent<engine::AudioSource>(); motor && keys::isOn(world(), keys::Sound)) motor->play();
     engine::Tweens::moveTo(rocket->transform(), GameManager::Instance->Target_Player[size_t(R)]->position(), 0.3f)
         .ease(engine::Ease::Linear)
         .onComplete([self = weak_from_this(), this, rocket] {

@@ -388,7 +388,7 @@ TEST(Mixer, LateVoicesStartWhereTheClockSaysOneShotsEndAndLoopsWrap) {
     EXPECT_EQ(looped.voiceCount(), 1u);
 }
 
-TEST(Mixer, DistanceDullsHighsAndGainChangesAreEasedNotJumped) {
+TEST(Mixer, DistanceDullsHighsAndGainChangesAndStopsAreEasedNotJumped) {
     Mixer open, dulled;
     open.update({voiceOf(steady(0.4f))}, 0);
     Voice far = voiceOf(steady(0.4f));
@@ -405,6 +405,19 @@ TEST(Mixer, DistanceDullsHighsAndGainChangesAreEasedNotJumped) {
     Mixed e = pull(m, 2048);
     EXPECT_GT(e.peak(0, 0, 4), 0.35f) << "no jump to the new gain";
     EXPECT_LT(e.peak(0, 1800), 0.05f) << "reached within a few tens of milliseconds";
+
+    Mixer stopped;
+    stopped.update({voiceOf(clip, 0, 1, 1)}, 0);
+    pull(stopped, 256);
+    stopped.update({}, 0);  // stopped halfway through its clip
+    Mixed f = pull(stopped, 2048);
+    EXPECT_GT(f.peak(0, 0, 4), 0.35f) << "no cut";
+    EXPECT_LT(f.peak(0, 1800), 0.05f) << "faded out within a few tens of milliseconds";
+    for (int update = 0; update < 10; ++update) {
+        stopped.update({}, 0);
+        pull(stopped, 512);
+    }
+    EXPECT_EQ(stopped.voiceCount(), 0u) << "and gone once silent";
 }
 
 TEST(Mixer, ManyLoudVoicesAreSqueezedBelowFullScale) {

@@ -2,6 +2,9 @@
 // trails, rockets that hurt whatever the scope, and the camera shake reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/audio_system.h"
 #include "engine/services/haptics.h"
 #include "game/sniper/camera_rotate.h"
@@ -143,6 +146,48 @@ TEST(EnemyFire, RocketAtANearbyPointBlastsFliesAndHurtsWhateverTheScope) {
     EXPECT_EQ(m.Rocket_init[0]->transform().parent(), nullptr);
     s.run(0.3f);  // 0.6 s after the shake
     EXPECT_EQ(s.camera->transform().localPosition(), Vec3(0, 0, -0.23f));
+}
+
+// A rocket is heard from the rocket itself, by its own source: the sound
+// starts where it leaves the launcher and grows louder as it comes in.
+TEST(EnemyFire, EachRocketIsHeardFromWhereItFlies) {
+    EnemyScene s;
+    auto& motor = s.rocket->addComponent<engine::AudioSource>();
+    motor.clip = engine::AudioClip::fromTone("motor", {.duration = 2});
+    motor.spatial = true;
+    motor.minDistance = 1;
+    auto& m = shooter(s, 0);
+    auto& audio = s.world.system<engine::AudioSystem>();
+    auto loudness = [&](const GameObject& rocket) {
+        for (const engine::Voice& v : audio.voices())
+            if (v.source == rocket.getComponent<engine::AudioSource>()) return v.left + v.right;
+        return 0.0f;
+    };
+    const GameObject* flying = nullptr;
+    for (int k = 0; k < 200 && !flying; ++k) {
+        m.Fire_Particle();
+        s.run(0.5f);  // the trail arrives, and a rocket leaves unless it went at the camera
+        for (auto& slot : m.Rocket_init)
+            if (slot && slot->activeSelf()) flying = slot.get();
+        if (!flying) s.run(0.5f);
+    }
+    ASSERT_NE(flying, nullptr);
+    const std::vector<engine::AudioPlay> plays = audio.takePlays();
+    auto motorPlay = std::find_if(plays.begin(), plays.end(), [](const engine::AudioPlay& p) { return p.clip == "motor"; });
+    ASSERT_NE(motorPlay, plays.end());
+    EXPECT_EQ(motorPlay->source, flying->path());
+    EXPECT_LT(engine::distance(motorPlay->position, m.Spawn_Pos->transform().position()), 0.5f);
+    float leaving = loudness(*flying);
+    s.world.step(0.2f);
+    ASSERT_TRUE(flying->activeSelf());
+    EXPECT_GT(loudness(*flying), leaving * 1.5f) << "louder as it comes in";
+
+    keys::write(s.world, keys::Sound, 1);
+    for (int k = 0; k < 6; ++k) {
+        m.Fire_Particle();
+        s.run(0.6f);
+    }
+    for (const engine::AudioPlay& p : audio.takePlays()) EXPECT_NE(p.clip, "motor") << "the sound switch is off";
 }
 
 TEST(EnemyFire, RocketPoolIsFilledOnceAndReused) {
