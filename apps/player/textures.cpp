@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/model/model.h"
 #include "engine/render/material.h"
 
 #ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
@@ -95,16 +96,19 @@ GLuint Textures::upload(const unsigned char* rgba, int width, int height, bool s
 
 GLuint Textures::of(const engine::Picture& picture) {
     // Model pictures by their asset name; file pictures by their path.
-    const std::string& key = picture.rgba ? picture.name() : picture.path;
+    const std::string& key = picture.encoded ? picture.name() : picture.path;
     if (key.empty()) return 0;
     if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
     if (failed_.count(key)) return 0;
-    if (picture.rgba) {
-        if (picture.rgba->size() != size_t(picture.width) * size_t(picture.height) * 4) {
+    if (picture.encoded) {
+        // Decoded for the upload only: the pixels live on the GPU, not here.
+        std::vector<unsigned char> rgba = engine::decodeModelPicture(picture);
+        if (rgba.empty()) {
+            engine::log::error("picture {} cannot be decoded", picture.name());
             failed_.insert(key);
             return 0;
         }
-        return loaded_[key] = upload(picture.rgba->data(), picture.width, picture.height, picture.srgb, true);
+        return loaded_[key] = upload(rgba.data(), picture.width, picture.height, picture.srgb, true);
     }
     std::string file = contentDir_ + "/" + picture.path;
     int w = 0, h = 0, channels = 0;

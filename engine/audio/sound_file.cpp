@@ -1,6 +1,7 @@
 #include "engine/audio/sound_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +21,42 @@ namespace {
 }
 
 std::vector<unsigned char> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) fileError(path, "cannot be opened");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<unsigned char> bytes(size_t(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
 }
+
+// A sound file's bytes as the parsers see them: all of them in memory, or
+// the file itself, read piece by piece (probing reads only the headers).
+class ByteSource {
+public:
+    explicit ByteSource(const std::vector<unsigned char>& bytes) : bytes_(&bytes), size_(bytes.size()) {}
+    explicit ByteSource(const std::string& path) : file_(path, std::ios::binary | std::ios::ate) {
+        if (!file_) fileError(path, "cannot be opened");
+        size_ = size_t(std::max<std::streamoff>(0, file_.tellg()));
+    }
+    size_t size() const { return size_; }
+    // Up to `n` bytes from `pos`, fewer at the end of the file.
+    std::vector<unsigned char> read(size_t pos, size_t n) {
+        n = pos < size_ ? std::min(n, size_ - pos) : 0;
+        if (bytes_) return {bytes_->begin() + long(pos), bytes_->begin() + long(pos + n)};
+        std::vector<unsigned char> out(n);
+        file_.clear();
+        file_.seekg(std::streamoff(pos));
+        file_.read(reinterpret_cast<char*>(out.data()), std::streamsize(n));
+        out.resize(size_t(file_.gcount()));
+        return out;
+    }
+
+private:
+    const std::vector<unsigned char>* bytes_ = nullptr;
+    std::ifstream file_;
+    size_t size_ = 0;
+};
 
 bool startsWith(const std::vector<unsigned char>& bytes, const char* magic, size_t at = 0) {
     size_t n = std::strlen(magic);
@@ -43,24 +76,27 @@ struct Wav {
     size_t dataAt = 0, dataBytes = 0;
 };
 
-Wav parseWav(const std::string& path, const std::vector<unsigned char>& bytes) {
+Wav parseWav(const std::string& path, ByteSource& bytes) {
     Wav w;
     bool haveFormat = false, haveData = false;
     size_t pos = 12;
     while (pos + 8 <= bytes.size()) {
-        const unsigned char* chunk = bytes.data() + pos;
-        size_t size = readLE(chunk + 4, 4);
+        std::vector<unsigned char> header = bytes.read(pos, 8);
+        if (header.size() < 8) break;
+        size_t size = readLE(header.data() + 4, 4);
         size_t body = pos + 8;
         size_t avail = std::min(size, bytes.size() - body);
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+        if (std::memcmp(header.data(), "fmt ", 4) == 0) {
             if (avail < 16) fileError(path, "format chunk too short at byte " + std::to_string(pos));
-            w.format = int(readLE(chunk + 8, 2));
-            w.channels = int(readLE(chunk + 10, 2));
-            w.rate = int(readLE(chunk + 12, 4));
-            w.bits = int(readLE(chunk + 22, 2));
-            if (w.format == 0xFFFE && avail >= 26) w.format = int(readLE(chunk + 32, 2));  // extensible: sub-format
+            std::vector<unsigned char> f = bytes.read(body, std::min<size_t>(avail, 26));
+            if (f.size() < 16) fileError(path, "format chunk too short at byte " + std::to_string(pos));
+            w.format = int(readLE(f.data(), 2));
+            w.channels = int(readLE(f.data() + 2, 2));
+            w.rate = int(readLE(f.data() + 4, 4));
+            w.bits = int(readLE(f.data() + 14, 2));
+            if (w.format == 0xFFFE && f.size() >= 26) w.format = int(readLE(f.data() + 24, 2));  // extensible: sub-format
             haveFormat = true;
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
+        } else if (std::memcmp(header.data(), "data", 4) == 0) {
             w.dataAt = body;
             w.dataBytes = avail;
             haveData = true;
@@ -127,6 +163,70 @@ Decoded decodeVorbis(const std::string& path, const std::vector<unsigned char>& 
     return d;
 }
 
+// Probing reads the identification header from the first page and the
+// length from the last page's granule position (the stream's sample count),
+// as the decoder would, without setting the decoder up: that set-up costs
+// milliseconds a file, and a load probes every music loop.
+
+// Ogg's page checksum: CRC-32, polynomial 0x04c11db7, not reflected.
+uint32_t oggCrc(const unsigned char* p, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i << 24;
+            for (int k = 0; k < 8; ++k) c = c & 0x80000000u ? (c << 1) ^ 0x04c11db7u : c << 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < n; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ p[i]) & 0xff];
+    return crc;
+}
+
+// A whole, intact Ogg page starting at `at`: its length, else 0.
+size_t oggPageAt(const std::vector<unsigned char>& b, size_t at) {
+    if (at + 27 > b.size() || std::memcmp(b.data() + at, "OggS", 4) != 0 || b[at + 4] != 0) return 0;
+    size_t segments = b[at + 26];
+    if (at + 27 + segments > b.size()) return 0;
+    size_t length = 27 + segments;
+    for (size_t k = 0; k < segments; ++k) length += b[at + 27 + k];
+    if (at + length > b.size()) return 0;
+    std::vector<unsigned char> page(b.begin() + long(at), b.begin() + long(at + length));
+    uint32_t stored = readLE(page.data() + 22, 4);
+    std::memset(page.data() + 22, 0, 4);
+    return oggCrc(page.data(), page.size()) == stored ? length : 0;
+}
+
+SoundFileInfo probeVorbis(const std::string& path, ByteSource& file) {
+    auto broken = [&](const std::string& what) { fileError(path, "not a readable Ogg Vorbis stream (" + what + ")"); };
+    std::vector<unsigned char> first = file.read(0, 27 + 255 + 30);
+    size_t page = oggPageAt(file.read(0, 27 + 255 * 256), 0);
+    if (!page) broken("no intact first page");
+    const unsigned char* id = first.data() + 27 + first[26];
+    if (size_t(id - first.data()) + 16 > first.size() || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0)
+        broken("no identification header");
+    if (readLE(id + 7, 4) != 0) broken("unknown version");
+    SoundFileInfo info{int(id[11]), int(readLE(id + 12, 4)), 0};
+    if (info.channels < 1 || info.rate < 1) broken("no channels or no sample rate");
+
+    // The last intact page with a granule position lies within the last 64 KiB.
+    size_t tailFrom = file.size() > 65536 ? file.size() - 65536 : 0;
+    std::vector<unsigned char> tail = file.read(tailFrom, 65536);
+    int64_t samples = -1;
+    for (size_t at = 0; at + 27 <= tail.size(); ++at) {
+        if (tail[at] != 'O') continue;
+        size_t length = oggPageAt(tail, at);
+        if (!length) continue;
+        uint64_t granule = uint64_t(readLE(tail.data() + at + 6, 4)) | uint64_t(readLE(tail.data() + at + 10, 4)) << 32;
+        if (granule != ~uint64_t(0)) samples = int64_t(granule);
+        at += length - 1;
+    }
+    if (samples < 0) broken("no last page");
+    info.length = float(double(samples) / double(info.rate));
+    return info;
+}
+
 // ---- Either kind.
 
 enum class Kind { Wav, Vorbis };
@@ -168,19 +268,18 @@ std::vector<float> resampleStereo(const std::vector<float>& in, int from, int to
 }  // namespace
 
 SoundFileInfo probeSoundFile(const std::string& path) {
-    std::vector<unsigned char> bytes = readBytes(path);
-    if (kindOf(path, bytes) == Kind::Wav) {
-        Wav w = parseWav(path, bytes);
+    ByteSource file(path);
+    if (kindOf(path, file.read(0, 12)) == Kind::Wav) {
+        Wav w = parseWav(path, file);
         return {w.channels, w.rate, float(wavFrames(w)) / float(w.rate)};
     }
-    auto v = openVorbis(path, bytes);
-    stb_vorbis_info info = stb_vorbis_get_info(v.get());
-    return {info.channels, int(info.sample_rate), stb_vorbis_stream_length_in_seconds(v.get())};
+    return probeVorbis(path, file);
 }
 
 std::vector<float> decodeSoundFile(const std::string& path, int rate) {
     std::vector<unsigned char> bytes = readBytes(path);
-    Decoded d = kindOf(path, bytes) == Kind::Wav ? decodeWav(bytes, parseWav(path, bytes)) : decodeVorbis(path, bytes);
+    ByteSource source(bytes);
+    Decoded d = kindOf(path, bytes) == Kind::Wav ? decodeWav(bytes, parseWav(path, source)) : decodeVorbis(path, bytes);
     if (d.channels < 1) fileError(path, "no channels");
     return resampleStereo(toStereo(d), d.rate, rate);
 }

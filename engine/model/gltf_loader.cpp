@@ -5,6 +5,7 @@
 // by a relative URI that stays within the model's folder (the levels of one
 // theme share theirs that way); the loader opens no other file.
 // Sections: accessors · axes · meshes · materials · nodes · skins · clips
+#include <stb_image.h>
 #include <tiny_gltf.h>
 
 #include <algorithm>
@@ -185,14 +186,13 @@ struct Pictures {
         auto key = std::make_pair(texture.source, srgb);
         if (auto it = made.find(key); it != made.end()) return it->second;
         const auto& image = item(m.images, texture.source, "image");
-        if (image.width <= 0 || image.height <= 0 || image.bits != 8 || image.component != 4 ||
-            image.image.size() != size_t(image.width) * size_t(image.height) * 4)
+        if (image.width <= 0 || image.height <= 0 || image.bits != 8 || image.image.empty())
             fail("image " + std::to_string(texture.source) + " is not 8-bit pixels the loader could decode");
         auto p = std::make_shared<Picture>();
         p->setName(image.uri.empty() ? name + "#image/" + std::to_string(texture.source) : sharedPictureName(name, image.uri, srgb));
         p->width = image.width;
         p->height = image.height;
-        p->rgba = std::make_shared<const std::vector<unsigned char>>(image.image);
+        p->encoded = std::make_shared<const std::vector<unsigned char>>(image.image);
         p->srgb = srgb;
         return made[key] = p;
     }
@@ -502,10 +502,31 @@ std::shared_ptr<Model> convert(const tinygltf::Model& m, const std::string& name
     return model;
 }
 
+// Keeps a picture as the file holds it, with the size and depth its header
+// gives: decoding every picture of every model made a first load pay for
+// pixels that headless never draws and the player decodes once, to upload.
+bool keepEncoded(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                 const unsigned char* bytes, int size, void*) {
+    int width = 0, height = 0, channels = 0;
+    if (size <= 0 || !stbi_info_from_memory(bytes, size, &width, &height, &channels) || stbi_is_16_bit_from_memory(bytes, size)) {
+        if (err) *err += "image " + std::to_string(index) + " is not 8-bit pixels the loader could decode";
+        return false;
+    }
+    image->width = width;
+    image->height = height;
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image->as_is = true;
+    image->image.assign(bytes, bytes + size);
+    return true;
+}
+
 // `folder` is where the file is, for the pictures beside it; null for bytes in memory.
 std::shared_ptr<Model> parse(const std::string& bytes, const std::string& name, const std::filesystem::path* folder) {
     tinygltf::TinyGLTF reader;
     reader.SetFsCallbacks({noFileExists, samePath, readBeside, noFileWrite, const_cast<std::filesystem::path*>(folder)});
+    reader.SetImageLoader(keepEncoded, nullptr);
     tinygltf::Model m;
     std::string err, warn;
     bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
@@ -553,6 +574,17 @@ const AnimationClip* Model::clip(const std::string& n) const {
     for (const auto& c : clips)
         if (c->clipName == n) return c.get();
     return nullptr;
+}
+
+std::vector<unsigned char> decodeModelPicture(const Picture& picture) {
+    if (!picture.encoded || picture.encoded->empty() || picture.encoded->size() > size_t(INT32_MAX)) return {};
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(picture.encoded->data(), int(picture.encoded->size()), &width, &height, &channels, 4);
+    if (!pixels) return {};
+    std::vector<unsigned char> out;
+    if (width == picture.width && height == picture.height) out.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+    stbi_image_free(pixels);
+    return out;
 }
 
 std::shared_ptr<Model> loadModelFromMemory(const std::string& bytes, const std::string& name) { return parse(bytes, name, nullptr); }

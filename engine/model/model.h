@@ -55,6 +55,10 @@ struct ModelError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A model picture's pixels, RGBA rows from the top (width x height x 4
+// bytes); empty when the picture came from no model or its bytes do not decode.
+std::vector<unsigned char> decodeModelPicture(const Picture& picture);
+
 // Reads a .glb or .gltf file; `name` becomes the asset's name (and prefixes
 // its clips', meshes' and materials' names). Pictures it names by a relative
 // URI are read from its folder (and named by their path beside `name`).

@@ -20,8 +20,10 @@ public:
     std::string path;  // relative to the content folder; empty for a flat colour
     Color color = Color::white();
     int width = 0, height = 0;  // pixels when known, else 0
-    // Pixels that came inside a model file, RGBA rows from the top; empty for a file picture.
-    std::shared_ptr<const std::vector<unsigned char>> rgba;
+    // A picture that came inside a model file, still encoded (PNG or JPEG) as
+    // the file holds it; empty for a file picture. Headless never decodes it;
+    // the player decodes it once, for the upload (decodeModelPicture).
+    std::shared_ptr<const std::vector<unsigned char>> encoded;
     bool srgb = true;  // colour (base, emissive) rather than data (normals, roughness)
 };
 

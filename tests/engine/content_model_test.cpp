@@ -92,9 +92,10 @@ TEST_F(ModelContent, ALoadedModelIsInTheEnginesAxes) {
     ASSERT_EQ(model->meshMaterials[0].size(), 1u);
     const Picture& picture = *model->meshMaterials[0][0]->picture;
     EXPECT_EQ(picture.width, 2);
-    ASSERT_TRUE(picture.rgba);
-    EXPECT_EQ((*picture.rgba)[0], 255);  // red at the top left
-    EXPECT_EQ((*picture.rgba)[5], 255);  // green beside it
+    std::vector<unsigned char> rgba = decodeModelPicture(picture);
+    ASSERT_EQ(rgba.size(), 2u * 4u * size_t(picture.height));
+    EXPECT_EQ(rgba[0], 255);  // red at the top left
+    EXPECT_EQ(rgba[5], 255);  // green beside it
     ASSERT_EQ(model->skins.size(), 1u);
     EXPECT_EQ(model->skinJoints[0], (std::vector<int>{1, 2}));
     EXPECT_FLOAT_EQ(model->skins[0]->inverseBind[1].at(1, 3), -1);
