@@ -1,6 +1,6 @@
 // The game's own load and frame, headless, as the runner plays them:
 //   SampleScene load: the first load of a world, and a repeated one (goal <= 10 ms);
-//   a frame of the last regular level in play (goal <= 25 us);
+//   a frame of level 15 and of level 21 in play (goal <= 25 us);
 //   a load of generated scenes of 1,000, 10,000 and 50,000 objects, so the
 //   cost per object shows (it must stay flat: loads are linear).
 #include <benchmark/benchmark.h>
@@ -11,50 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/animation_system.h"
-#include "engine/audio/audio_system.h"
-#include "engine/content/content.h"
-#include "engine/input/input.h"
-#include "engine/log/log.h"
-#include "engine/physics/physics_world.h"
-#include "engine/prefs/preferences.h"
-#include "engine/render/particles.h"
-#include "engine/render/screen.h"
-#include "engine/scene/world.h"
-#include "engine/services/ads.h"
-#include "engine/tween/tween_system.h"
-#include "engine/ui/interface_system.h"
+#include "bench/game_world.h"
 #include "game/core/level_manager.h"
 #include "game/core/prefs_keys.h"
 
 using namespace engine;
+using bench::drain;
+using bench::kFrame;
+using bench::setUp;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
-
-// A world set up as the headless runner sets it up, with the game's content.
-std::shared_ptr<content::Content> setUp(World& world, const std::filesystem::path& root) {
-    world.system<Screen>().setSize(1920, 1080);
-    world.system<Preferences>().open(":memory:");
-    world.system<Ads>().useSimulated(ads::SimulatedAdNetwork::Mode::Manual);
-    world.system<Input>();
-    world.system<PhysicsWorld>();
-    world.system<TweenSystem>();
-    world.system<AnimationSystem>();
-    world.system<AudioSystem>();
-    world.system<ParticleSystem>();
-    world.system<UiSystem>();
-    auto content = std::make_shared<content::Content>(root);
-    content->install(world);
-    return content;
-}
-
-void drain(World& world) {
-    log::takeCaptured();
-    world.system<AudioSystem>().takePlays();
-    world.system<ParticleSystem>().takePlays();
-}
 
 void SampleSceneFirstLoad(benchmark::State& state) {
     log::setEcho(false);
@@ -86,12 +52,13 @@ void SampleSceneRepeatedLoad(benchmark::State& state) {
 }
 BENCHMARK(SampleSceneRepeatedLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The last regular level, three seconds into play (enemies patrolling).
+// A level three seconds into play (enemies patrolling), by its index: the
+// last regular level (15) and the last level (21, seven enemies).
 void LevelFrame(benchmark::State& state) {
     log::setEcho(false);
     World world;
     auto content = setUp(world, LONGSHOT_CONTENT_DIR);
-    keys::write(world, keys::Next_Level, LevelManager::kRegularLevels - 1);
+    keys::write(world, keys::Next_Level, int(state.range(0)));
     world.loadSceneNow("SampleScene");
     world.run(180, kFrame);
     for (auto _ : state) {
@@ -101,7 +68,7 @@ void LevelFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(LevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(LevelFrame)->Arg(LevelManager::kRegularLevels - 1)->Arg(LevelManager::kHighestRandomLevel)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // A content folder of one scene of `count` objects, each with a box collider,
 // one in ten parented to the one before.

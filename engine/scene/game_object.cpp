@@ -1,6 +1,7 @@
 #include "engine/scene/game_object.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/scene/component.h"
 #include "engine/scene/registry.h"
@@ -18,20 +19,26 @@ void GameObject::setLayer(int l) {
     layer_ = l;
 }
 
-bool GameObject::activeInTree() const {
-    if (activeCheckedAt_ == activityChanges_) return activeInTree_;
+void GameObject::refreshActiveInTree() {
     const Transform* parent = transform_.parent();
-    activeInTree_ = active_ && (!parent || parent->gameObject().activeInTree());
-    activeCheckedAt_ = activityChanges_;
-    return activeInTree_;
+    bool now = active_ && (!parent || parent->gameObject().activeInTree_);
+    if (now == activeInTree_) return;
+    activeInTree_ = now;
+    for (Transform* child : transform_.children()) child->gameObject().refreshActiveInTree();
 }
 
 void GameObject::setActive(bool on) {
     if (active_ == on) return;
     bool was = activeInTree();
     active_ = on;
-    treeActivityChanged();
+    refreshActiveInTree();
     if (live_) scene_.objectActivationChanged(*this, was);
+}
+
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::exchange(tag_, std::move(t));
+    if (live_ && !destroyed_) scene_.objectTagChanged(*this, old);
 }
 
 void GameObject::markSurvivesLoad() {

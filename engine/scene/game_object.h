@@ -26,20 +26,15 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) {
-        tag_ = std::move(t);
-        ++tagChanges_;
-    }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l);
 
     bool activeSelf() const { return active_; }
-    // Itself and every parent active. Remembered until some object's active
-    // flag or parent changes, as every pass of the frame asks it of every object.
-    bool activeInTree() const;
-    // Called when an active flag or a parent changes anywhere.
-    static void treeActivityChanged() { ++activityChanges_; }
+    // Itself and every parent active. Kept up to date as active flags and
+    // parents change (every pass of the frame asks it of every object).
+    bool activeInTree() const { return activeInTree_; }
     void setActive(bool on);
 
     bool isLive() const { return live_; }
@@ -106,6 +101,10 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
+    // Brings activeInTree up to date here and below, after a change of this
+    // object's active flag or parent.
+    void refreshActiveInTree();
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInTree()) return;
@@ -119,10 +118,9 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
-    mutable bool activeInTree_ = true;
-    mutable uint64_t activeCheckedAt_ = ~uint64_t(0);
-    static inline uint64_t activityChanges_ = 0;
-    static inline uint64_t tagChanges_ = 0;
+    bool activeInTree_ = true;
+    // Its place in the scene order once live (Scene numbers objects as they join).
+    uint64_t sceneOrder_ = 0;
     bool live_;
     bool destroyed_ = false;
     bool survives_ = false;

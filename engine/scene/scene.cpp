@@ -14,7 +14,7 @@ namespace engine {
 Scene::~Scene() {
     // Components may look at the scene while they go; tear down while it still stands.
     for (auto& o : objects_) o->destroyed_ = true;
-    ++membershipChanges_;
+    byTag_.clear();
     objects_.clear();
     templates_.clear();
 }
@@ -22,8 +22,7 @@ Scene::~Scene() {
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
     auto o = std::make_shared<GameObject>(*this, std::move(name), true);
     if (parent) o->transform().setParent(&parent->transform(), false);
-    objects_.push_back(o);
-    ++membershipChanges_;
+    join(*o);
     return *o;
 }
 
@@ -47,8 +46,7 @@ void Scene::goLive(const std::vector<GameObject*>& roots) {
     for (GameObject* o : subtree) {
         if (o->live_) continue;
         o->live_ = true;
-        objects_.push_back(o->shared_from_this());
-        ++membershipChanges_;
+        join(*o);
     }
     // One pass over the templates, however many objects went live.
     std::erase_if(templates_, [](const std::shared_ptr<GameObject>& t) { return t->live_; });
@@ -99,12 +97,17 @@ GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotatio
     std::map<const Component*, Component*> components;
     std::vector<std::pair<const Component*, Component*>> pairs;
 
-    // Build the copy as a template first, so nothing runs before every field is set.
+    // Build the copy first, not live, so nothing runs before every field is
+    // set. It is held here rather than among the templates: it goes live at
+    // the end, and leaving the template list would cost a pass over it.
+    std::vector<std::shared_ptr<GameObject>> made;
     std::function<GameObject&(const GameObject&, GameObject*)> copy = [&](const GameObject& src, GameObject* dstParent) -> GameObject& {
-        GameObject& dst = createTemplate(src.name(), dstParent);
+        GameObject& dst = *made.emplace_back(std::make_shared<GameObject>(*this, src.name(), false));
+        if (dstParent) dst.transform().setParent(&dstParent->transform(), false);
         dst.tag_ = src.tag_;
         dst.layer_ = src.layer_;
         dst.active_ = src.active_;
+        dst.refreshActiveInTree();
         dst.transform().setLocalPosition(src.transform().localPosition());
         dst.transform().setLocalRotation(src.transform().localRotation());
         dst.transform().setLocalScale(src.transform().localScale());
@@ -139,7 +142,12 @@ GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotatio
     if (parent) root.transform().setParent(&parent->transform(), false);
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
-    goLive(root);
+    for (auto& o : made) {
+        o->live_ = true;
+        join(*o);
+    }
+    for (auto& o : made)
+        if (o->activeInTree()) awaken(*o);
     return root;
 }
 
@@ -158,7 +166,6 @@ void Scene::destroyNow(GameObject& root) {
         if (o->destroyed_) continue;
         for (auto& c : o->components_) retire(*c);
         o->destroyed_ = true;
-        ++membershipChanges_;
     }
     root.transform().setParent(nullptr, false);
 }
@@ -178,7 +185,10 @@ void Scene::compact() {
     compactPending_ = false;
     auto dead = [](const std::shared_ptr<GameObject>& p) { return p->destroyed_; };
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
-    ++membershipChanges_;
+    for (auto it = byTag_.begin(); it != byTag_.end();) {
+        std::erase_if(it->second, [](GameObject* o) { return o->destroyed_; });
+        it = it->second.empty() ? byTag_.erase(it) : std::next(it);
+    }
     templates_.erase(std::remove_if(templates_.begin(), templates_.end(), dead), templates_.end());
 }
 
@@ -224,25 +234,36 @@ GameObject* Scene::findIn(const std::vector<std::shared_ptr<GameObject>>& list, 
 GameObject* Scene::find(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, true); }
 GameObject* Scene::findIncludingInactive(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, false); }
 
-const std::vector<GameObject*>& Scene::tagged(std::string_view tag) const {
-    TagCache::Stamp now{membershipChanges_, GameObject::activityChanges_, GameObject::tagChanges_};
-    if (tags_.stamp != now) {
-        tags_.lists.clear();
-        tags_.stamp = now;
-    }
-    auto it = tags_.lists.find(tag);
-    if (it != tags_.lists.end()) return it->second;
-    std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInTree() && o->tag() == tag) out.push_back(o.get());
-    return tags_.lists.emplace(std::string(tag), std::move(out)).first->second;
+void Scene::join(GameObject& o) {
+    o.sceneOrder_ = ++lastSceneOrder_;
+    objects_.push_back(o.shared_from_this());
+    // The newest object is last in scene order, so the tag's list stays sorted.
+    byTag_[o.tag_].push_back(&o);
 }
 
-std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const { return tagged(tag); }
+void Scene::objectTagChanged(GameObject& o, const std::string& oldTag) {
+    if (auto it = byTag_.find(oldTag); it != byTag_.end()) std::erase(it->second, &o);
+    auto& list = byTag_[o.tag_];
+    auto at = std::lower_bound(list.begin(), list.end(), o.sceneOrder_,
+                               [](const GameObject* x, uint64_t order) { return x->sceneOrder_ < order; });
+    list.insert(at, &o);
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    for (GameObject* o : it->second)
+        if (!o->destroyed_ && o->activeInTree()) out.push_back(o);
+    return out;
+}
 
 GameObject* Scene::findWithTag(std::string_view tag) const {
-    const auto& list = tagged(tag);
-    return list.empty() ? nullptr : list.front();
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->destroyed_ && o->activeInTree()) return o;
+    return nullptr;
 }
 
 std::vector<GameObject*> Scene::roots() const {

@@ -110,6 +110,7 @@ public:
     void objectActivationChanged(GameObject& o, bool wasActiveInHierarchy);
     void componentAttached(GameObject& o, Component& c);
     void componentEnableChanged(Component& c);
+    void objectTagChanged(GameObject& o, const std::string& oldTag);
     uint64_t nextObjectId() { return ++lastId_; }
 
 private:
@@ -125,16 +126,12 @@ private:
     template <class F>
     void eachStarted(F&& fn);
     GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const;
-    // The live, active objects with a tag, in scene order; kept until an
-    // object joins or leaves, or a tag, an active flag or a parent changes.
-    const std::vector<GameObject*>& tagged(std::string_view tag) const;
-    struct TagCache {
-        using Stamp = std::array<uint64_t, 3>;
-        Stamp stamp{~uint64_t(0), 0, 0};
-        std::map<std::string, std::vector<GameObject*>, std::less<>> lists;
-    };
-    mutable TagCache tags_;
-    uint64_t membershipChanges_ = 0;
+    // Puts a live object last in the scene order.
+    void join(GameObject& o);
+    // Live objects by tag, in scene order, so a tag search walks only the
+    // objects that wear it (removed ones leave at the next compaction).
+    std::map<std::string, std::vector<GameObject*>, std::less<>> byTag_;
+    uint64_t lastSceneOrder_ = 0;
 
     World& world_;
     Layers layers_;

@@ -77,8 +77,8 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = newParent;
-    GameObject::treeActivityChanged();
     if (parent_) parent_->children_.push_back(this);
+    owner_.refreshActiveInTree();
     if (worldPositionStays) {
         setPosition(pos);
         setRotation(rot);
