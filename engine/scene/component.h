@@ -1,10 +1,12 @@
 #pragma once
 // Base of every behaviour attached to a scene object. The engine calls the
 // lifecycle steps below; each is optional.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/log/errors.h"
+#include "engine/scene/hooks.h"
 #include "engine/scene/ref.h"
 #include "engine/time/routine.h"
 
@@ -66,6 +68,11 @@ public:
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
 
+    // The hooks its class overrides (hooks.h).
+    uint8_t hooks() const { return hooks_; }
+    // Made by its type's factory or addComponent<T>: the hooks it overrides.
+    void setHooks(uint8_t hooks) { hooks_ = hooks; }
+
     // Calls fn, catching and logging a failure as a failure of `operation`.
     // Returns false when it failed.
     template <class F>
@@ -81,6 +88,11 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not
+    bool retired_ = false;       // removed: it leaves the hook lists
+    // Unknown hooks (a component made elsewhere) count as all of them.
+    uint8_t hooks_ = kAllHooks;
+    // Its place among its object's components (they are only ever appended).
+    uint64_t attachOrder_ = 0;
 };
 
 template <class F>

@@ -56,6 +56,7 @@ Component& GameObject::addComponent(const TypeInfo& type) {
 
 void GameObject::attach(std::shared_ptr<Component> c) {
     c->owner_ = this;
+    c->attachOrder_ = scene_.nextComponentOrder();
     components_.push_back(c);
     if (live_) scene_.componentAttached(*this, *c);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/hooks.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -51,6 +52,7 @@ public:
     template <class T>
     T& addComponent() {
         auto c = std::make_shared<T>();
+        c->setHooks(hooksOf<T>());
         T& ref = *c;
         attach(std::move(c));
         return ref;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/scene/field_traits.h"
+#include "engine/scene/hooks.h"
 #include "engine/scene/value.h"
 
 namespace engine {
@@ -165,7 +166,11 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = std::move(name);
         info->type = typeid(T);
-        info->create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+        info->create = [] {
+            auto c = std::make_shared<T>();
+            c->setHooks(hooksOf<T>());
+            return std::static_pointer_cast<Component>(c);
+        };
         info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         TypeInfo* raw = info.get();
         pending_.push_back([raw, describe] { TypeBuilder<T> b(*raw); describe(b); });

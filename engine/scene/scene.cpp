@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <unordered_map>
 
@@ -14,6 +15,7 @@ namespace engine {
 Scene::~Scene() {
     // Components may look at the scene while they go; tear down while it still stands.
     for (auto& o : objects_) o->destroyed_ = true;
+    for (auto& list : ticking_) list.clear();
     byTag_.clear();
     objects_.clear();
     templates_.clear();
@@ -171,6 +173,8 @@ void Scene::destroyNow(GameObject& root) {
 }
 
 void Scene::retire(Component& c) {
+    c.retired_ = true;
+    hookListsNeedPurge_ = true;
     if (c.enableCalled_) deactivate(c);
     if (c.awoken_) c.guarded("onRemove", [&] { c.onRemove(); });
     // Its routine frames point at it: end them now rather than at their next step.
@@ -183,6 +187,7 @@ void Scene::compact() {
         return;
     }
     compactPending_ = false;
+    leaveHookLists();
     auto dead = [](const std::shared_ptr<GameObject>& p) { return p->destroyed_; };
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
     for (auto it = byTag_.begin(); it != byTag_.end();) {
@@ -202,6 +207,7 @@ void Scene::flushDestroyed() {
         auto& list = c->owner_->components_;
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
     }
+    if (!comps.empty() && walking_ == 0) leaveHookLists();
     auto objs = std::move(pendingDestroy_);
     pendingDestroy_.clear();
     for (auto& w : objs)
@@ -345,6 +351,7 @@ void Scene::runStartPass() {
         auto c = startQueue_[i].lock();
         if (!c || c->started_ || !c->enableCalled_ || c->owner_->destroyed_) continue;
         c->started_ = true;
+        joinHookLists(c);
         c->guarded("onLevelStart", [&] { c->onLevelStart(); });
     }
     startQueue_.clear();
@@ -355,7 +362,9 @@ class Scene::WalkGuard {
 public:
     explicit WalkGuard(Scene& s) : scene_(s) { ++scene_.walking_; }
     ~WalkGuard() {
-        if (--scene_.walking_ == 0 && scene_.compactPending_) scene_.compact();
+        if (--scene_.walking_ != 0) return;
+        if (scene_.compactPending_) scene_.compact();
+        else if (scene_.hookListsNeedPurge_) scene_.leaveHookLists();
     }
     WalkGuard(const WalkGuard&) = delete;
     WalkGuard& operator=(const WalkGuard&) = delete;
@@ -386,14 +395,46 @@ void Scene::eachStarted(F&& fn) {
 
 void Scene::forEachActive(const std::function<void(Component&)>& fn) { eachStarted(fn); }
 
+void Scene::joinHookLists(const std::shared_ptr<Component>& c) {
+    auto before = [](const std::shared_ptr<Component>& a, const Component* b) {
+        uint64_t x = a->owner_->sceneOrder_, y = b->owner_->sceneOrder_;
+        return x != y ? x < y : a->attachOrder_ < b->attachOrder_;
+    };
+    for (int k = 0; k < kHookLists; ++k) {
+        if (!(c->hooks_ & (1 << k))) continue;
+        auto& list = ticking_[size_t(k)];
+        // Starting components are mostly the newest: they go at the end.
+        if (list.empty() || before(list.back(), c.get())) list.push_back(c);
+        else list.insert(std::lower_bound(list.begin(), list.end(), c.get(), before), c);
+    }
+}
+
+void Scene::leaveHookLists() {
+    if (walking_ > 0 || !hookListsNeedPurge_) return;
+    hookListsNeedPurge_ = false;
+    for (auto& list : ticking_) std::erase_if(list, [](const std::shared_ptr<Component>& c) { return c->retired_; });
+}
+
+template <class F>
+void Scene::eachWithHook(ComponentHook hook, F&& fn) {
+    WalkGuard walking(*this);
+    // Only the start pass adds to a list and only removals outside a pass
+    // take from it, so the list stands still while it is walked.
+    const auto& members = ticking_[size_t(std::countr_zero(unsigned(hook)))];
+    for (size_t i = 0; i < members.size(); ++i) {
+        Component& c = *members[i];
+        if (c.enableCalled_ && !c.retired_ && !c.owner_->destroyed_) fn(c);
+    }
+}
+
 void Scene::runUpdate() {
-    eachStarted([](Component& c) { c.guarded("onTick", [&] { c.onTick(); }); });
+    eachWithHook(kTickHook, [](Component& c) { c.guarded("onTick", [&] { c.onTick(); }); });
 }
 void Scene::runLateUpdate() {
-    eachStarted([](Component& c) { c.guarded("onLateTick", [&] { c.onLateTick(); }); });
+    eachWithHook(kLateTickHook, [](Component& c) { c.guarded("onLateTick", [&] { c.onLateTick(); }); });
 }
 void Scene::runFixedUpdate() {
-    eachStarted([](Component& c) { c.guarded("onPhysicsTick", [&] { c.onPhysicsTick(); }); });
+    eachWithHook(kPhysicsTickHook, [](Component& c) { c.guarded("onPhysicsTick", [&] { c.onPhysicsTick(); }); });
 }
 void Scene::queueCollision(GameObject& receiver, Collision collision) {
     collisions_.push_back({receiver.shared_from_this(), std::move(collision)});
@@ -429,7 +470,7 @@ void Scene::sortInSceneOrder(std::vector<Component*>& components) const {
 }
 
 void Scene::runGui() {
-    eachStarted([](Component& c) { c.guarded("onGui", [&] { c.onGui(); }); });
+    eachWithHook(kGuiHook, [](Component& c) { c.guarded("onGui", [&] { c.onGui(); }); });
 }
 void Scene::runGizmos() {
     // Gizmos draw for every enabled component of an active object, started or not.

@@ -13,6 +13,7 @@
 #include "engine/math/vec.h"
 #include "engine/scene/collision.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/hooks.h"
 #include "engine/scene/layers.h"
 
 namespace engine {
@@ -112,6 +113,7 @@ public:
     void componentEnableChanged(Component& c);
     void objectTagChanged(GameObject& o, const std::string& oldTag);
     uint64_t nextObjectId() { return ++lastId_; }
+    uint64_t nextComponentOrder() { return ++lastComponentOrder_; }
 
 private:
     void awaken(GameObject& o);
@@ -125,6 +127,18 @@ private:
     class WalkGuard;
     template <class F>
     void eachStarted(F&& fn);
+    // The started components with a hook, in scene order (their objects'
+    // order, then their order on the object). A component joins the lists it
+    // has hooks for when it starts and leaves them when it is removed; a pass
+    // skips those that are disabled or on an inactive object at their turn.
+    static constexpr int kHookLists = 4;  // one per bit of ComponentHook
+    std::array<std::vector<std::shared_ptr<Component>>, kHookLists> ticking_;
+    void joinHookLists(const std::shared_ptr<Component>& c);
+    void leaveHookLists();
+    template <class F>
+    void eachWithHook(ComponentHook hook, F&& fn);
+    bool hookListsNeedPurge_ = false;
+    uint64_t lastComponentOrder_ = 0;
     GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const;
     // Puts a live object last in the scene order.
     void join(GameObject& o);
