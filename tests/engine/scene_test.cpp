@@ -51,6 +51,28 @@ TEST_F(SceneTest, TransformsDeriveWorldPoseThroughParents) {
     EXPECT_THROW(parent.transform().child(2), std::out_of_range);
 }
 
+// Tag searches see live, active objects in scene order, whenever their tag
+// was given; templates and removed objects are not found.
+TEST_F(SceneTest, TagSearchesKeepSceneOrderThroughTagChanges) {
+    GameObject& a = scene.createObject("a");
+    GameObject& b = scene.createObject("b");
+    GameObject& c = scene.createObject("c");
+    scene.createTemplate("t").setTag("Enemy");
+    c.setTag("Enemy");
+    a.setTag("Enemy");
+    b.setTag("Enemy");
+    EXPECT_EQ(scene.findAllWithTag("Enemy"), (std::vector<GameObject*>{&a, &b, &c}));
+    a.setTag("Player");
+    b.setActive(false);
+    EXPECT_EQ(scene.findWithTag("Enemy"), &c);
+    EXPECT_EQ(scene.findWithTag("Player"), &a);
+    scene.destroy(c);
+    world.step(0.016f);
+    EXPECT_EQ(scene.findWithTag("Enemy"), nullptr);
+    b.setActive(true);
+    EXPECT_EQ(scene.findAllWithTag("Enemy"), (std::vector<GameObject*>{&b}));
+}
+
 TEST_F(SceneTest, LookAtAndRotateInOwnSpace) {
     GameObject& o = scene.createObject("o");
     o.transform().lookAt(Vec3{0, 0, -5});
@@ -139,6 +161,29 @@ TEST_F(SceneTest, SpawnedDuringStartStartsInTheSamePassWithItsFields) {
     world.step(0.016f);
     EXPECT_TRUE(Probe::journal->has("copy.onLevelStart with 42"));
     EXPECT_TRUE(Probe::journal->has("copy.onTick"));
+}
+
+// Frame passes walk lists of the components that tick; a component that
+// starts late still ticks in its object's place, a class that inherits its
+// tick from a base ticks, and a removed component leaves the list.
+TEST_F(SceneTest, TicksKeepSceneOrderAsComponentsStartLateAndLeave) {
+    GameObject& first = scene.createObject("first");
+    Probe& late = first.addComponent<Probe>();
+    late.setEnabled(false);
+    GameObject& second = scene.createObject("second");
+    second.addComponent<CountAtStart>();
+    GameObject& third = scene.createObject("third");
+    Probe& leaving = third.addComponent<Probe>();
+    world.step(0.016f);
+    late.setEnabled(true);
+    scene.destroy(leaving);
+    world.step(0.016f);  // first starts here; third's probe goes at the frame's end
+    Probe::journal->lines.clear();
+    world.step(0.016f);
+    std::vector<std::string> ticks;
+    for (const auto& line : journal())
+        if (line.ends_with(".onTick")) ticks.push_back(line);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"first.onTick", "second.onTick"}));
 }
 
 TEST_F(SceneTest, SpawnCopiesSubtreeAndRemapsInternalReferences) {
