@@ -221,10 +221,12 @@ TEST_F(ModelContent, ModelsOfOneFolderShareAPictureBesideThem) {
         return model->meshMaterials.at(0).at(0)->picture;
     };
     auto first = picture("models/test/Column"), second = picture("models/test/Column Copy");
-    ASSERT_TRUE(first && first->rgba);
+    ASSERT_TRUE(first && first->encoded);
     EXPECT_EQ(first->name(), "models/test/textures/Checks.png") << "named by its path, so the player uploads it once";
     EXPECT_EQ(second->name(), first->name());
-    EXPECT_EQ((std::vector<unsigned char>(first->rgba->begin(), first->rgba->begin() + 4)), (std::vector<unsigned char>{255, 0, 0, 255}));
+    std::vector<unsigned char> rgba = decodeModelPicture(*first);
+    ASSERT_GE(rgba.size(), 4u);
+    EXPECT_EQ((std::vector<unsigned char>(rgba.begin(), rgba.begin() + 4)), (std::vector<unsigned char>{255, 0, 0, 255}));
 
     // A picture named beside the model must be there, inside the model's folder, and read from a file.
     struct Case {
