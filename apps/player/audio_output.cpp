@@ -27,6 +27,11 @@ AudioOutput::~AudioOutput() {
     if (device_) SDL_CloseAudioDevice(device_);
 }
 
+void AudioOutput::prepare(const std::vector<engine::AssetRef<engine::AudioClip>>& clips) {
+    if (!device_) return;
+    for (const auto& clip : clips) mixer_.prepare(clip);
+}
+
 void AudioOutput::update(const std::vector<engine::Voice>& voices, float now) {
     if (device_) mixer_.update(voices, now);
 }

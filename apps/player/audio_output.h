@@ -16,6 +16,8 @@ public:
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     bool hasDevice() const { return device_ != 0; }
+    // Decodes a scene's clips as it loads rather than at their first play.
+    void prepare(const std::vector<engine::AssetRef<engine::AudioClip>>& clips);
     // The voices playing now; `now` is the engine's real time, the clock their
     // start times are on.
     void update(const std::vector<engine::Voice>& voices, float now);

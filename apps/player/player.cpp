@@ -193,7 +193,9 @@ bool Player::playFrame() {
     float frameTime = float(std::min(dt, 0.25));
     if (auto* recorder = session_->recorder()) recorder->step(frameTime);
     world.step(frameTime);
-    audio_->update(world.system<engine::AudioSystem>().voices(), world.clock().unscaledTime);
+    auto& audio = world.system<engine::AudioSystem>();
+    audio_->prepare(audio.takeSceneClips(world));
+    audio_->update(audio.voices(), world.clock().unscaledTime);
     paintFrame();
     window_->swap();
     if (pacer_) pacer_->afterSwap();

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/scene_clips.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -25,6 +27,11 @@ void AudioSystem::addPlaying(AudioSource& s) {
 float AudioSystem::nextVariation() {
     variation_ = variation_ * 1664525u + 1013904223u;
     return float(variation_ >> 8) / float(1u << 23) - 1.0f;
+}
+
+std::vector<AssetRef<AudioClip>> AudioSystem::takeSceneClips(World& world) {
+    if (!std::exchange(sceneLoaded_, false)) return {};
+    return clipsInScene(world.scene());
 }
 
 void AudioSystem::setVolume(AudioBus bus, float volume) { volumes_[size_t(bus)] = std::clamp(volume, 0.0f, 1.0f); }

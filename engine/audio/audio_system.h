@@ -52,7 +52,10 @@ public:
 
     int order() const override { return order::kAudio; }
     void endFrame(World&) override;
-    void sceneUnloading(World&) override { sources_.clear(); }
+    void sceneUnloading(World&) override {
+        sources_.clear();
+        sceneLoaded_ = true;
+    }
 
     const std::vector<AudioPlay>& plays() const { return plays_; }
     // The plays since the last call, oldest first.
@@ -63,6 +66,10 @@ public:
     // is an identity for matching voices across frames, not for use off the
     // main thread. A voice's play position is Clock::unscaledTime - startTime.
     std::vector<Voice> voices() const;
+
+    // Every clip the scene can play (clipsInScene), once after each scene
+    // load, for the mixer to decode then; empty otherwise.
+    std::vector<AssetRef<AudioClip>> takeSceneClips(World& world);
 
     // 0..1 (clamped), 1 at start; kept across scene loads. Takes effect on
     // playing voices too.
@@ -87,6 +94,7 @@ private:
     std::array<float, kAudioBusCount> volumes_{1, 1};
     Listener listener_;
     uint32_t variation_ = 0x9E3779B9u;
+    bool sceneLoaded_ = true;  // the scene there is when the system is made counts as loaded
 };
 
 }  // namespace engine

@@ -1,24 +1,14 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 
 #include "engine/log/log.h"
 
 namespace engine {
 
 namespace {
-
-constexpr float kRenderNowSeconds = 3;  // clips up to this long render on the calling thread
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-// The browser build has no threads, and its std::async never returns: render now.
-constexpr bool kRenderWorkers = false;
-#else
-constexpr bool kRenderWorkers = true;
-#endif
 
 // One-pole low-pass coefficient for a cutoff in Hz; 1 passes everything.
 float lowpassFor(float cutoff, int rate) {
@@ -32,81 +22,91 @@ float squeeze(float x) {
     return a < 0.5f ? x : std::copysign(0.5f + 0.5f * std::tanh((a - 0.5f) * 2), x);
 }
 
+std::shared_ptr<const std::vector<float>> silence() { return std::make_shared<const std::vector<float>>(); }
+
 }  // namespace
 
-Mixer::Samples Mixer::samplesOf(const AssetRef<AudioClip>& clip) {
-    auto it = rendered_.find(clip.get());
-    if (it == rendered_.end() || it->second.clip.expired()) {
-        auto render = [clip]() -> Samples {
-            try {
-                return std::make_shared<const std::vector<float>>(renderClip(*clip));
-            } catch (const std::exception& e) {
-                log::error("sound {} cannot be played: {}", clip->name(), e.what());
-                return std::make_shared<const std::vector<float>>();
-            }
-        };
-        std::shared_future<Samples> samples;
-        // A short effect renders in about a millisecond and must not lose its
-        // attack; a long loop renders on a worker and joins when ready.
-        if (kRenderWorkers && clip->length > kRenderNowSeconds) {
-            try {
-                samples = std::async(std::launch::async, render).share();
-            } catch (const std::system_error&) {
-                // No threads here (a browser build without them): render now.
-            }
-        }
-        if (!samples.valid()) {
-            std::promise<Samples> now;
-            now.set_value(render());
-            samples = now.get_future().share();
-        }
-        it = rendered_.insert_or_assign(clip.get(), Rendered{clip, samples}).first;
+Mixer::Clip& Mixer::clipOf(const AssetRef<AudioClip>& clip) {
+    auto it = clips_.find(clip.get());
+    if (it != clips_.end() && !it->second.clip.expired()) return it->second;
+    Clip kept{clip, nullptr, nullptr};
+    try {
+        // A short effect renders in about a millisecond and must not lose its attack.
+        if (clip->source == AudioClip::Source::File && clip->length > streamLongerThan_) kept.bytes = readSoundFile(clip->filePath);
+        else kept.samples = std::make_shared<const std::vector<float>>(renderClip(*clip));
+    } catch (const std::exception& e) {
+        log::error("sound {} cannot be played: {}", clip->name(), e.what());
+        kept.samples = silence();
     }
-    const auto& f = it->second.samples;
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? f.get() : nullptr;
+    return clips_.insert_or_assign(clip.get(), std::move(kept)).first->second;
+}
+
+std::shared_ptr<SoundStream> Mixer::streamOf(Clip& kept, const AudioClip& clip) {
+    try {
+        return std::make_shared<SoundStream>(SoundDecoder::open(kept.bytes, clip.filePath), rate_);
+    } catch (const std::exception& e) {
+        log::error("sound {} cannot be played: {}", clip.name(), e.what());
+        kept.bytes = nullptr;
+        kept.samples = silence();
+        return nullptr;
+    }
+}
+
+size_t Mixer::renderedCount() const {
+    return size_t(std::count_if(clips_.begin(), clips_.end(), [](const auto& entry) { return entry.second.samples != nullptr; }));
+}
+
+bool Mixer::isPlaying(const Voice& v) const {
+    // Only the main thread replaces playing_, and the audio thread never touches these two.
+    return std::any_of(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.source == v.source && p.startTime == v.startTime; });
 }
 
 void Mixer::update(const std::vector<Voice>& voices, float now) {
     // Clips that are gone (content reloaded) let go of their samples.
-    std::erase_if(rendered_, [](const auto& entry) { return entry.second.clip.expired(); });
-    std::vector<Samples> samples;
-    samples.reserve(voices.size());
-    for (const Voice& v : voices) samples.push_back(v.clip ? samplesOf(v.clip) : nullptr);
+    std::erase_if(clips_, [](const auto& entry) { return entry.second.clip.expired(); });
+    // Files are read and streams opened here, before the audio thread waits on the lock.
+    std::vector<Playing> heard;
+    heard.reserve(voices.size());
+    for (const Voice& v : voices) {
+        if (!v.clip) continue;
+        Clip& kept = clipOf(v.clip);
+        Playing p{v.source, v.startTime, kept.samples, nullptr, 0, 0, 1, v.loop, v.mono, v.left, v.right, v.left, v.right,
+                  lowpassFor(v.cutoff, rate_), 0, 0};
+        if (!p.samples && !isPlaying(v)) {
+            p.stream = streamOf(kept, *v.clip);
+            if (!p.stream) p.samples = kept.samples;
+        }
+        p.count = p.samples ? p.samples->size() / 2 : p.stream ? p.stream->frames() : 0;
+        p.step = std::max(0.01, double(v.pitch));
+        p.frame = std::max(0.0, double(now) - double(v.startTime)) * rate_ * p.step;
+        heard.push_back(std::move(p));
+    }
 
     std::lock_guard lock(mutex_);
-    std::vector<Playing> next;
-    next.reserve(voices.size());
     std::vector<bool> carried(playing_.size(), false);
-    for (size_t i = 0; i < voices.size(); ++i) {
-        const Voice& v = voices[i];
-        if (!samples[i]) continue;
-        float lowpass = lowpassFor(v.cutoff, rate_);
+    for (Playing& p : heard) {
         auto same = std::find_if(playing_.begin(), playing_.end(),
-                                 [&](const Playing& p) { return p.source == v.source && p.startTime == v.startTime; });
-        if (same != playing_.end()) {
-            carried[size_t(same - playing_.begin())] = true;
-            same->left = v.left;
-            same->right = v.right;
-            same->lowpass = lowpass;
-            next.push_back(*same);
-            continue;
-        }
-        double step = std::max(0.01, double(v.pitch));
-        double late = std::max(0.0, double(now) - double(v.startTime));
-        next.push_back({v.source, v.startTime, samples[i], late * rate_ * step, step, v.loop, v.mono, v.left, v.right,
-                        v.left, v.right, lowpass, 0, 0});
+                                 [&](const Playing& q) { return q.source == p.source && q.startTime == p.startTime; });
+        if (same == playing_.end()) continue;
+        // Already playing: where it is and what it has heard stay; the gains are new.
+        carried[size_t(same - playing_.begin())] = true;
+        same->left = p.left;
+        same->right = p.right;
+        same->lowpass = p.lowpass;
+        p = std::move(*same);
     }
+    std::erase_if(heard, [](const Playing& p) { return !p.samples && !p.stream; });
     // A voice stopped halfway through its clip (its object switched off, say)
     // fades out over the same few milliseconds as a gain change, not a click.
     constexpr float kSilent = 1e-3f;
     for (size_t j = 0; j < playing_.size(); ++j) {
         Playing& p = playing_[j];
-        bool unfinished = p.loop || p.frame < double(p.samples->size() / 2);
+        bool unfinished = p.loop || p.frame < double(p.count);
         if (carried[j] || !unfinished || p.heardLeft + p.heardRight < kSilent) continue;
         p.left = p.right = 0;
-        next.push_back(p);
+        heard.push_back(std::move(p));
     }
-    playing_ = std::move(next);
+    playing_ = std::move(heard);
 }
 
 void Mixer::mix(float* out, int frames) {
@@ -114,8 +114,7 @@ void Mixer::mix(float* out, int frames) {
     std::lock_guard lock(mutex_);
     const float ease = 1 - std::exp(-1.0f / (0.01f * float(rate_)));
     for (Playing& p : playing_) {
-        const std::vector<float>& s = *p.samples;
-        size_t count = s.size() / 2;
+        size_t count = p.count;
         if (count == 0) continue;
         for (int i = 0; i < frames; ++i) {
             if (p.frame >= double(count)) {
@@ -126,8 +125,10 @@ void Mixer::mix(float* out, int frames) {
             size_t a = size_t(p.frame);
             size_t b = a + 1 < count ? a + 1 : (p.loop ? 0 : a);
             float t = float(p.frame - double(a));
-            float l = s[2 * a] + (s[2 * b] - s[2 * a]) * t;
-            float r = s[2 * a + 1] + (s[2 * b + 1] - s[2 * a + 1]) * t;
+            auto [la, ra] = p.frameAt(a);
+            auto [lb, rb] = p.frameAt(b);
+            float l = la + (lb - la) * t;
+            float r = ra + (rb - ra) * t;
             p.frame += p.step;
             if (p.mono) l = r = 0.5f * (l + r);
             p.stateLeft += (l - p.stateLeft) * p.lowpass;
@@ -144,7 +145,7 @@ void Mixer::mix(float* out, int frames) {
 size_t Mixer::voiceCount() {
     std::lock_guard lock(mutex_);
     return size_t(std::count_if(playing_.begin(), playing_.end(),
-                                [](const Playing& p) { return p.loop || p.frame < double(p.samples->size() / 2); }));
+                                [](const Playing& p) { return p.count > 0 && (p.loop || p.frame < double(p.count)); }));
 }
 
 }  // namespace engine

@@ -114,54 +114,95 @@ Wav parseWav(const std::string& path, ByteSource& bytes) {
 
 size_t wavFrames(const Wav& w) { return w.dataBytes / (size_t(w.channels) * size_t(w.bits / 8)); }
 
-struct Decoded {
-    int channels = 0, rate = 0;
-    std::vector<float> samples;  // interleaved, `channels` per frame
-};
+// Left and right of one frame of `channels` samples.
+void toStereo(const float* in, int channels, float* out) {
+    out[0] = in[0];
+    out[1] = channels > 1 ? in[1] : in[0];
+}
 
-Decoded decodeWav(const std::vector<unsigned char>& bytes, const Wav& w) {
-    int size = w.bits / 8;
-    Decoded d{w.channels, w.rate, std::vector<float>(wavFrames(w) * size_t(w.channels))};
-    const unsigned char* p = bytes.data() + w.dataAt;
-    for (float& out : d.samples) {
+class WavDecoder : public SoundDecoder {
+public:
+    WavDecoder(SoundBytes bytes, const Wav& w) : bytes_(std::move(bytes)), wav_(w) {
+        rate_ = w.rate;
+        frames_ = wavFrames(w);
+    }
+    size_t read(float* out, size_t count) override {
+        count = std::min(count, frames_ - std::min(next_, frames_));
+        int size = wav_.bits / 8;
+        std::vector<float> frame(size_t(wav_.channels));
+        const unsigned char* p = bytes_->data() + wav_.dataAt + next_ * size_t(wav_.channels) * size_t(size);
+        for (size_t f = 0; f < count; ++f) {
+            for (float& sample : frame) {
+                sample = sampleAt(p, size);
+                p += size;
+            }
+            toStereo(frame.data(), wav_.channels, out + 2 * f);
+        }
+        next_ += count;
+        return count;
+    }
+    void seek(size_t frame) override { next_ = frame; }
+
+private:
+    float sampleAt(const unsigned char* p, int size) const {
         uint32_t raw = readLE(p, size);
-        p += size;
-        if (w.format == 3) std::memcpy(&out, &raw, 4);
+        float out;
+        if (wav_.format == 3) std::memcpy(&out, &raw, 4);
         else if (size == 1) out = (float(raw) - 128.0f) / 128.0f;
         else {
-            int shift = 32 - w.bits;
-            out = float(int32_t(raw << shift) >> shift) / float(1u << (w.bits - 1));
+            int shift = 32 - wav_.bits;
+            out = float(int32_t(raw << shift) >> shift) / float(1u << (wav_.bits - 1));
         }
+        return out;
     }
-    return d;
-}
+
+    SoundBytes bytes_;
+    Wav wav_;
+    size_t next_ = 0;
+};
 
 // ---- Ogg Vorbis.
 
-struct VorbisCloser {
-    void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
-};
-
-std::unique_ptr<stb_vorbis, VorbisCloser> openVorbis(const std::string& path, const std::vector<unsigned char>& bytes) {
-    int error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
-    if (!v) fileError(path, "not a readable Ogg Vorbis stream (decoder error " + std::to_string(error) + ")");
-    return std::unique_ptr<stb_vorbis, VorbisCloser>(v);
-}
-
-Decoded decodeVorbis(const std::string& path, const std::vector<unsigned char>& bytes) {
-    auto v = openVorbis(path, bytes);
-    stb_vorbis_info info = stb_vorbis_get_info(v.get());
-    Decoded d{info.channels, int(info.sample_rate), {}};
-    d.samples.reserve(size_t(stb_vorbis_stream_length_in_samples(v.get())) * size_t(info.channels));
-    std::vector<float> block(4096 * size_t(info.channels));
-    for (;;) {
-        int frames = stb_vorbis_get_samples_float_interleaved(v.get(), info.channels, block.data(), int(block.size()));
-        if (frames <= 0) break;
-        d.samples.insert(d.samples.end(), block.begin(), block.begin() + long(frames) * info.channels);
+class VorbisDecoder : public SoundDecoder {
+public:
+    VorbisDecoder(SoundBytes bytes, const std::string& path) : bytes_(std::move(bytes)) {
+        int error = 0;
+        vorbis_ = stb_vorbis_open_memory(bytes_->data(), int(bytes_->size()), &error, nullptr);
+        if (!vorbis_) fileError(path, "not a readable Ogg Vorbis stream (decoder error " + std::to_string(error) + ")");
+        stb_vorbis_info info = stb_vorbis_get_info(vorbis_);
+        channels_ = info.channels;
+        rate_ = int(info.sample_rate);
+        frames_ = stb_vorbis_stream_length_in_samples(vorbis_);
+        if (channels_ < 1) {
+            stb_vorbis_close(vorbis_);
+            fileError(path, "no channels");
+        }
     }
-    return d;
-}
+    ~VorbisDecoder() override { stb_vorbis_close(vorbis_); }
+    VorbisDecoder(const VorbisDecoder&) = delete;
+    VorbisDecoder& operator=(const VorbisDecoder&) = delete;
+
+    size_t read(float* out, size_t count) override {
+        if (atEnd_) return 0;
+        block_.resize(count * size_t(channels_));
+        int got = stb_vorbis_get_samples_float_interleaved(vorbis_, channels_, block_.data(), int(block_.size()));
+        for (int f = 0; f < got; ++f) toStereo(block_.data() + size_t(f) * size_t(channels_), channels_, out + 2 * f);
+        return size_t(std::max(got, 0));
+    }
+    void seek(size_t frame) override {
+        atEnd_ = frame >= frames_;
+        if (atEnd_) return;
+        if (frame == 0) stb_vorbis_seek_start(vorbis_);
+        else stb_vorbis_seek(vorbis_, unsigned(frame));
+    }
+
+private:
+    SoundBytes bytes_;  // stb_vorbis reads from them as it goes
+    stb_vorbis* vorbis_ = nullptr;
+    int channels_ = 0;
+    bool atEnd_ = false;
+    std::vector<float> block_;
+};
 
 // Probing reads the identification header from the first page and the
 // length from the last page's granule position (the stream's sample count),
@@ -237,17 +278,6 @@ Kind kindOf(const std::string& path, const std::vector<unsigned char>& bytes) {
     fileError(path, "neither a RIFF WAVE file nor an Ogg Vorbis stream");
 }
 
-std::vector<float> toStereo(const Decoded& d) {
-    size_t frames = d.samples.size() / size_t(d.channels);
-    std::vector<float> out(frames * 2);
-    for (size_t f = 0; f < frames; ++f) {
-        const float* in = d.samples.data() + f * size_t(d.channels);
-        out[2 * f] = in[0];
-        out[2 * f + 1] = d.channels > 1 ? in[1] : in[0];
-    }
-    return out;
-}
-
 // Linear interpolation is plenty for effects and music loops.
 std::vector<float> resampleStereo(const std::vector<float>& in, int from, int to) {
     size_t frames = in.size() / 2;
@@ -267,6 +297,20 @@ std::vector<float> resampleStereo(const std::vector<float>& in, int from, int to
 
 }  // namespace
 
+SoundBytes readSoundFile(const std::string& path) {
+    return std::make_shared<const std::vector<unsigned char>>(readBytes(path));
+}
+
+std::unique_ptr<SoundDecoder> SoundDecoder::open(SoundBytes bytes, const std::string& path) {
+    if (!bytes) fileError(path, "no bytes");
+    if (kindOf(path, *bytes) == Kind::Wav) {
+        ByteSource source(*bytes);
+        Wav w = parseWav(path, source);
+        return std::make_unique<WavDecoder>(std::move(bytes), w);
+    }
+    return std::make_unique<VorbisDecoder>(std::move(bytes), path);
+}
+
 SoundFileInfo probeSoundFile(const std::string& path) {
     ByteSource file(path);
     if (kindOf(path, file.read(0, 12)) == Kind::Wav) {
@@ -277,11 +321,12 @@ SoundFileInfo probeSoundFile(const std::string& path) {
 }
 
 std::vector<float> decodeSoundFile(const std::string& path, int rate) {
-    std::vector<unsigned char> bytes = readBytes(path);
-    ByteSource source(bytes);
-    Decoded d = kindOf(path, bytes) == Kind::Wav ? decodeWav(bytes, parseWav(path, source)) : decodeVorbis(path, bytes);
-    if (d.channels < 1) fileError(path, "no channels");
-    return resampleStereo(toStereo(d), d.rate, rate);
+    auto decoder = SoundDecoder::open(readSoundFile(path), path);
+    std::vector<float> stereo;
+    stereo.reserve(decoder->frames() * 2);
+    std::vector<float> block(4096 * 2);
+    while (size_t got = decoder->read(block.data(), 4096)) stereo.insert(stereo.end(), block.begin(), block.begin() + long(got * 2));
+    return resampleStereo(stereo, decoder->rate(), rate);
 }
 
 }  // namespace engine

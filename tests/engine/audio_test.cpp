@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <thread>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
+#include "engine/audio/sound_stream.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 
@@ -303,6 +302,25 @@ TEST_F(AudioFixture, EachBusHasItsOwnVolumeKeptAcrossSceneLoads) {
     EXPECT_TRUE(audio.voices().empty()) << "the old scene's voices end with it";
 }
 
+TEST_F(AudioFixture, EveryClipOfASceneTemplatesIncludedIsHandedOverOnceAfterEachLoad) {
+    auto gun = shot(0.2f), death = shot(0.3f);
+    source("Music").clip = death;
+    source("Click").clip = death;  // the same clip twice
+    GameObject& enemy = scene.createTemplate("Enemy");
+    scene.createTemplate("Gun", &enemy).addComponent<AudioSource>().clip = gun;
+    std::vector<AssetRef<AudioClip>> clips = audio.takeSceneClips(world);
+    EXPECT_EQ(clips, (std::vector<AssetRef<AudioClip>>{death, gun}));
+    EXPECT_TRUE(audio.takeSceneClips(world).empty()) << "until the next load";
+
+    Mixer m;
+    for (auto& clip : clips) m.prepare(clip);
+    EXPECT_EQ(m.renderedCount(), 2u) << "decoded at load, before the first play";
+
+    world.setSceneBuilder([this, gun](World&, const std::string&) { source("Shot").clip = gun; });
+    world.loadSceneNow("Next");
+    EXPECT_EQ(audio.takeSceneClips(world), (std::vector<AssetRef<AudioClip>>{gun}));
+}
+
 // ---- the mixer
 
 namespace {
@@ -434,24 +452,83 @@ TEST(Mixer, ManyLoudVoicesAreSqueezedBelowFullScale) {
     EXPECT_NEAR(pull(quiet, 256).peak(0), 0.3f, 1e-4f) << "below half scale the mix is left as it is";
 }
 
-TEST(Mixer, ALongLoopRendersAwayFromTheFrameAndJoinsInStepWithTheClock) {
-    MusicRecipe tune;
-    tune.tempo = 60;
-    tune.notes = {{0, 2}, {440, 4}};  // two seconds of rest, then the tune
-    auto music = AudioClip::fromMusic("Menu Music", tune);
-    Voice v = voiceOf(music);
+// Long shipped loops (music, ambience) stream; these two are Ogg Vorbis at
+// 44.1 kHz, and a WAV at 22.05 kHz shows the resampling.
+const std::string kAmbience = std::string(LONGSHOT_CONTENT_DIR) + "/audio/ambience/Snow.ogg";
+
+TEST(SoundStream, GivesRenderClipsFramesWhileDecodingOnlyALittleAhead) {
+    std::string wavPath = (std::filesystem::temp_directory_path() / "longshot_stream_test.wav").string();
+    std::vector<int16_t> ramp;
+    for (int i = 0; i < 3 * 22050; ++i) {  // three seconds at 22050 Hz, a different value each frame
+        ramp.push_back(int16_t(i % 30000));
+        ramp.push_back(int16_t(-(i % 20000)));
+    }
+    writeWav(wavPath, 22050, ramp);
+    for (const std::string& path : {kAmbience, wavPath}) {
+        SCOPED_TRACE(path);
+        std::vector<float> whole = renderClip(*AudioClip::fromFile("Loop", path));
+        SoundStream stream(SoundDecoder::open(readSoundFile(path), path), AudioClip::kSampleRate);
+        ASSERT_EQ(stream.frames(), whole.size() / 2);
+        auto same = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                auto [l, r] = stream.at(i);
+                if (l != whole[2 * i] || r != whole[2 * i + 1]) return ::testing::AssertionFailure() << "frame " << i << " differs";
+            }
+            return ::testing::AssertionSuccess();
+        };
+        EXPECT_TRUE(same(0, 1000));
+        EXPECT_LT(stream.decodedFrames(), stream.frames() / 10) << "a second of a 20 s loop is not decoded to start it";
+        EXPECT_TRUE(same(1000, stream.frames())) << "played through";
+        EXPECT_TRUE(same(0, 5000)) << "back to the start, as a loop goes round";
+    }
+    std::filesystem::remove(wavPath);
+}
+
+TEST(Mixer, ALongTrackStartsInTheFrameItIsAskedForAndSoundsAsIfRenderedWhole) {
+    auto loop = AudioClip::fromFile("Snow", kAmbience);
+    ASSERT_GT(loop->length, Mixer::kStreamLongerThan);
+    Voice v = voiceOf(loop, 0, 0.5f, 0.5f);  // below half scale, where the mixer's squeeze leaves samples as they are
+    v.loop = true;
+    Mixer streamed, rendered(AudioClip::kSampleRate, 1e9f);
+    streamed.update({v}, 0);
+    rendered.update({v}, 0);
+    EXPECT_EQ(streamed.voiceCount(), 1u) << "heard from the first update";
+    EXPECT_EQ(streamed.renderedCount(), 0u) << "not decoded whole";
+    EXPECT_EQ(rendered.renderedCount(), 1u);
+    // Past the loop's end and round again, in the audio device's blocks.
+    size_t blocks = size_t(loop->length * AudioClip::kSampleRate / 1024) + 50;
+    for (size_t b = 0; b < blocks; ++b) {
+        Mixed heard = pull(streamed, 1024), expected = pull(rendered, 1024);
+        ASSERT_EQ(heard.samples, expected.samples) << "block " << b;
+        if (b == 5) {  // a frame later the same voice is still the same play, and keeps its place
+            streamed.update({v}, 0.12f);
+            rendered.update({v}, 0.12f);
+        }
+    }
+
+    // A voice that begins after its start time joins where the clock says.
+    Mixer late, lateRendered(AudioClip::kSampleRate, 1e9f);
+    late.update({v}, 12.5f);
+    lateRendered.update({v}, 12.5f);
+    Mixed heard = pull(late, 4096), expected = pull(lateRendered, 4096);
+    EXPECT_EQ(heard.samples, expected.samples);
+}
+
+TEST(Mixer, ABrokenLongFileIsSilentAndSaysSo) {
+    std::string path = (std::filesystem::temp_directory_path() / "longshot_broken_stream.ogg").string();
+    std::ifstream in(kAmbience, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(path, std::ios::binary) << bytes;
+    auto clip = AudioClip::fromFile("Broken", path);
+    std::ofstream(path, std::ios::binary) << "OggS and nothing after it";  // spoilt after loading
+    Voice v = voiceOf(clip);
     v.loop = true;
     Mixer m;
-    float now = 0;
-    // However long the worker takes (a loaded machine, a sanitizer build): wait for it to join.
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (m.voiceCount() == 0 && std::chrono::steady_clock::now() < giveUp) {
-        m.update({v}, now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        now = 2.5f;  // by the time it joins, the clock has moved into the tune
-    }
-    ASSERT_EQ(m.voiceCount(), 1u);
-    EXPECT_GT(pull(m, 512).peak(0), 0.1f) << "it joins where the clock is, not at its start";
+    m.update({v}, 0);
+    m.update({v}, 0.1f);
+    EXPECT_EQ(m.voiceCount(), 0u);
+    EXPECT_EQ(pull(m, 512).peak(0), 0.0f);
+    std::filesystem::remove(path);
 }
 
 TEST_F(AudioFixture, PitchSetsThePlaybackRateAndVariationPicksANewOneEachPlay) {
