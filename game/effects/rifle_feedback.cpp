@@ -5,6 +5,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/core/combat_events.h"
+#include "game/effects/shell_ejector.h"
 
 LONGSHOT_REGISTER_COMPONENT(Rifle_Feedback) {
     type.field("View_Model", &Rifle_Feedback::View_Model)
@@ -26,5 +27,5 @@ void Rifle_Feedback::onLateTick() {
 }
 
 void Rifle_Feedback::Eject_Shell() {
-    if (Shell) Shell->play();
+    if (Shell) Shell->eject();
 }

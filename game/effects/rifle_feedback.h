@@ -12,12 +12,13 @@ namespace engine {
 class Animator;
 class ParticleEffect;
 }  // namespace engine
+class Shell_Ejector;
 
 class Rifle_Feedback : public engine::Component {
 public:
     engine::Ref<engine::Animator> View_Model;
     engine::Ref<engine::ParticleEffect> Muzzle_Flash;
-    engine::Ref<engine::ParticleEffect> Shell;
+    engine::Ref<Shell_Ejector> Shell;
     float Shell_Delay = 0.8f;  // seconds from the shot: the kick, then the bolt's way back
 
     void onLateTick() override;

@@ -100,20 +100,32 @@ TEST(SniperPlay, AShotIntoTheGroundThrowsDustAndLeavesAHoleThere) {
 // comes back, and the rifle at rest afterwards.
 TEST(SniperPlay, TheRifleFlashesKicksAndCyclesItsBoltOnEveryShot) {
     const std::string rifle = "@Swipe_Rig/Player/Animator.state";
+    const json spentCases = {{"op", "find"}, {"name", "Spent Case"}};
     auto script = startPlay() + std::vector<json>{openScope(), step(30),
                                                   set("@Swipe_Rig/Transform.eulerAngles", json::array({-60, 0, 0})),
                                                   {{"op", "events"}, {"kind", "particles"}}} +
                   fire() +
-                  std::vector<json>{get(rifle), {{"op", "events"}, {"kind", "particles"}}, advance(1),
-                                    {{"op", "events"}, {"kind", "particles"}}, advance(1), get(rifle)};
+                  std::vector<json>{get(rifle), {{"op", "events"}, {"kind", "particles"}}, spentCases, advance(1),
+                                    spentCases, get("@Swipe_Rig/Player/Eject/Transform.position"), advance(1),
+                                    get(rifle), spentCases};
     auto replies = runScript(script);
     ASSERT_EQ(replies.size(), script.size() + 1);
     size_t n = script.size();
-    EXPECT_EQ(replies[n - 6]["value"], "Recoil");
-    EXPECT_EQ(playsOf(replies[n - 5], "Swipe_Rig/Player/Muzzle/Rifle Muzzle Flash").size(), 1u);
-    EXPECT_EQ(playsOf(replies[n - 5], "Swipe_Rig/Player/Eject/Rifle Shell").size(), 0u);  // not before the bolt opens
-    EXPECT_EQ(playsOf(replies[n - 3], "Swipe_Rig/Player/Eject/Rifle Shell").size(), 1u);
-    EXPECT_EQ(replies[n - 1]["value"], "Idle");
+    auto inTheAir = [](const json& reply) {
+        std::vector<json> cases;
+        for (const json& c : reply["value"])
+            if (c["active"] == true) cases.push_back(c);
+        return cases;
+    };
+    EXPECT_EQ(replies[n - 9]["value"], "Recoil");
+    auto flash = playsOf(replies[n - 8], "Swipe_Rig/Player/Muzzle/Rifle Muzzle Flash");
+    ASSERT_EQ(flash.size(), 1u);
+    EXPECT_TRUE(inTheAir(replies[n - 7]).empty()) << "not before the bolt opens";
+    auto thrown = inTheAir(replies[n - 5]);
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_LT(distanceBetween(thrown[0]["position"], replies[n - 4]["value"]), 1.0) << "out of the port";
+    EXPECT_EQ(replies[n - 2]["value"], "Idle");
+    EXPECT_TRUE(inTheAir(replies[n - 1]).empty()) << "gone after its short life";
 }
 
 TEST(SniperPlay, AShotIntoTheSkyStillCostsABulletAndClosesTheScope) {
