@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/render/gizmos.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_quality.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "game/core/game_manager.h"
@@ -24,21 +26,71 @@ bool isScopeCamera(const engine::Camera& camera) {
     return &t == &root || t.isChildOf(root);
 }
 
+namespace {
+
+bool particlesShowing(engine::World& world) {
+    auto* particles = world.findSystem<engine::ParticleSystem>();
+    if (!particles) return false;
+    for (engine::ParticleEffect* e : particles->playing())
+        if (!e->particles().empty()) return true;
+    return false;
+}
+
+int scaled(int v, float s) { return int(std::lround(float(v) * s)); }
+
+}  // namespace
+
+CameraView scaledView(const CameraView& view, float sx, float sy) {
+    CameraView v = view;
+    v.x = scaled(view.x, sx);
+    v.y = scaled(view.y, sy);
+    v.width = std::max(1, scaled(view.x + view.width, sx) - v.x);
+    v.height = std::max(1, scaled(view.y + view.height, sy) - v.y);
+    v.shownX = scaled(view.shownX, sx);
+    v.shownY = scaled(view.shownY, sy);
+    v.shownWidth = std::max(1, scaled(view.shownX + view.shownWidth, sx) - v.shownX);
+    v.shownHeight = std::max(1, scaled(view.shownY + view.shownHeight, sy) - v.shownY);
+    return v;
+}
+
+bool FramePainter::windowMultisampled() {
+    if (windowSamples_ < 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        windowSamples_ = 0;
+        glGetIntegerv(GL_SAMPLES, &windowSamples_);
+    }
+    return windowSamples_ > 0;
+}
+
 void FramePainter::paint(engine::World& world, int width, int height, const PaintToggles& toggles) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    float scale = std::clamp(world.system<engine::RenderQuality>().resolutionScale, 0.5f, 1.0f);
+    // A multisampled window keeps drawing its particles straight in: the
+    // offscreen picture has one sample, and would lose the smoothing.
+    bool offscreen = scale < 0.999f || (!windowMultisampled() && particlesShowing(world));
+    float sx = 1, sy = 1;
+    if (offscreen) {
+        target_.prepare(std::max(1, scaled(width, scale)), std::max(1, scaled(height, scale)));
+        sx = float(target_.width()) / float(width);
+        sy = float(target_.height()) / float(height);
+    }
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     auto layers = world.system<engine::UiSystem>().layout();
     for (CameraView& view : visibleCameras(world)) {
         bool scope = isScopeCamera(*view.camera);
         // Through the scope only the lens shows the world: nothing is drawn beyond the square around it.
         if (scope) narrowToLens(view);
-        scene_.draw(world, view);
-        if (toggles.gizmos) drawGizmos(world, view);
+        const CameraView drawn = offscreen ? scaledView(view, sx, sy) : view;
+        scene_.draw(world, drawn, offscreen ? &target_ : nullptr);
+        if (toggles.gizmos) drawGizmos(world, drawn);
+        // The interface's parts go at the window's own pixels.
         interface_.drawWorldOverlays(world, layers, view, list, height);
         if (scope) drawScopeMask(view, height);
     }
+    if (offscreen) target_.present(width, height);
     interface_.drawScreenCanvases(world, layers, list, height);
 }
 

@@ -61,8 +61,10 @@ std::unique_ptr<Shader> build(const std::string& defs, const char* vertex, const
     return std::make_unique<Shader>(v.c_str(), f.c_str());
 }
 
-// Texture units the surface shader reads.
+// Texture units the surface shader reads; particles read the sprite and the scene's depth.
 constexpr int kBaseUnit = 0, kNormalUnit = 1, kEmissiveUnit = 2, kShadowUnit = 3;
+constexpr int kSpriteUnit = 0, kSceneDepthUnit = 1;
+constexpr int kParticleFloats = 10;
 
 // A 1x1 shadow map at the far plane, where nothing is in shadow: bound while
 // shadows are off, since WebGL draws nothing while a shadow sampler has no
@@ -91,7 +93,6 @@ SceneRenderer::SceneRenderer(Textures& textures)
       coloured_(glslSource("", shaders::kColouredVertex).c_str(), glslSource("", shaders::kColouredFragment).c_str()) {
     depth_[0] = build(defines(0, 0), shaders::kDepthVertex, shaders::kDepthFragment);
     depth_[1] = build(defines(0, kSkinned), shaders::kDepthVertex, shaders::kDepthFragment);
-    for (int mode = 0; mode < 4; ++mode) particles_[size_t(mode)] = build(defines(mode, 0), shaders::kParticleVertex, shaders::kParticleFragment);
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &streamVao_);
     glGenBuffers(1, &streamVbo_);
@@ -105,13 +106,15 @@ SceneRenderer::SceneRenderer(Textures& textures)
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    const GLsizei stride = 9 * sizeof(float);  // position, colour, texture coordinates
+    const GLsizei stride = kParticleFloats * sizeof(float);  // position, colour, texture coordinates, softness
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
     glBindVertexArray(0);
 }
 
@@ -132,7 +135,8 @@ SceneRenderer::~SceneRenderer() {
 
 // ---- frame
 
-void SceneRenderer::draw(engine::World& world, const CameraView& view) {
+void SceneRenderer::draw(engine::World& world, const CameraView& view, const SceneTarget* target) {
+    target_ = target;
     auto& env = world.system<engine::RenderSettings>();
     fogMode_ = env.fog ? int(env.fogMode) + 1 : 0;
     if (collectedFrame_ != world.clock().frameCount) {
@@ -352,8 +356,13 @@ void SceneRenderer::drawShadowMap() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bindDrawTarget();
     glBindVertexArray(0);
+}
+
+void SceneRenderer::bindDrawTarget() const {
+    if (target_) target_->bindScene();
+    else glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // ---- surfaces
@@ -605,32 +614,60 @@ void SceneRenderer::drawParticles(engine::World& world, const CameraView& view) 
                     engine::Vec3 corners[4] = {p.position - right * h - up * h, p.position + right * h - up * h,
                                                p.position + right * h + up * h, p.position - right * h + up * h};
                     float uvs[4][2] = {{u0, v0 + dv}, {u0 + du, v0 + dv}, {u0 + du, v0}, {u0, v0}};
+                    // Fades out over half its size where it meets the ground or a wall.
+                    float softness = std::max(h, 0.02f);
                     for (int k : {0, 1, 2, 0, 2, 3})
                         streamed_.insert(streamed_.end(), {corners[k].x, corners[k].y, corners[k].z, p.color.r, p.color.g,
-                                                           p.color.b, p.color.a, uvs[k][0], uvs[k][1]});
+                                                           p.color.b, p.color.a, uvs[k][0], uvs[k][1], softness});
                 }
             }
             if (!sprite) break;
             drawn.push_back(sprite);
             if (streamed_.empty()) continue;
-            const Shader& s = *particles_[size_t(fogMode_)];
+            const Shader& s = particleShader(target_ != nullptr);
             s.use();
             setMatrix(s.uniform("uViewProjection"), view.viewProjection);
             setFog(s, world, view);
-            glUniform1i(s.uniform("uSprite"), 0);
-            bindTexture(0, sprite);
+            bindTexture(kSpriteUnit, sprite);
+            if (target_) {
+                // The scene's depth is read, not tested: drawn into the colour alone, so
+                // the depth picture is never written while the shader reads it.
+                target_->bindColourOnly();
+                glDisable(GL_DEPTH_TEST);
+                bindTexture(kSceneDepthUnit, target_->depth());
+                glUniform2f(s.uniform("uClip"), view.camera->nearClip, view.camera->farClip);
+            }
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glBindVertexArray(particleVao_);
             glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamed_.size() * sizeof(float)), streamed_.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, GLsizei(streamed_.size() / 9));
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(streamed_.size() / kParticleFloats));
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
+            if (target_) {
+                // Unbound before the scene's framebuffer is back, which has this picture as its depth.
+                bindTexture(kSceneDepthUnit, 0);
+                glActiveTexture(GL_TEXTURE0);
+                target_->bindScene();
+                glEnable(GL_DEPTH_TEST);
+            }
         }
     }
     glBindVertexArray(0);
+}
+
+const Shader& SceneRenderer::particleShader(bool soft) {
+    auto& s = particles_[fogMode_ * 2 + int(soft)];
+    if (!s) {
+        s = build(defines(fogMode_, 0) + (soft ? "#define SOFT 1\n" : "#define SOFT 0\n"), shaders::kParticleVertex,
+                  shaders::kParticleFragment);
+        s->use();
+        glUniform1i(s->uniform("uSprite"), kSpriteUnit);
+        glUniform1i(s->uniform("uSceneDepth"), kSceneDepthUnit);
+    }
+    return *s;
 }
 
 void SceneRenderer::drawLines(const CameraView& view, const std::vector<LineVertex>& lines) {

@@ -15,6 +15,7 @@
 #include "engine/math/color.h"
 #include "engine/render/matrix.h"
 #include "gl.h"
+#include "scene_target.h"
 #include "shader.h"
 #include "textures.h"
 
@@ -33,8 +34,10 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears the camera's rectangle as it asks and draws the world into it.
-    void draw(engine::World& world, const CameraView& view);
+    // Clears the camera's rectangle as it asks and draws the world into it: into
+    // `target` when given (the view's rectangle in its pixels; particles then
+    // soften against its depth), else into the window.
+    void draw(engine::World& world, const CameraView& view, const SceneTarget* target = nullptr);
     // Lines in world space over what is drawn, two points and a colour each.
     struct LineVertex {
         float x, y, z, r, g, b, a;
@@ -92,12 +95,14 @@ private:
     void drawBackdrop(const engine::Material& sky, const engine::RenderSettings& env, const CameraView& view);
     void drawParticles(engine::World& world, const CameraView& view);
     void setFog(const Shader& shader, engine::World& world, const CameraView& view);
+    const Shader& particleShader(bool soft);
+    void bindDrawTarget() const;
     void bindTexture(int unit, GLuint texture);
 
     Textures& textures_;
     std::map<int, std::unique_ptr<Shader>> surfaces_;  // by variant bits
     std::array<std::unique_ptr<Shader>, 2> depth_;     // static, skinned
-    std::array<std::unique_ptr<Shader>, 4> particles_; // by fog mode
+    std::map<int, std::unique_ptr<Shader>> particles_; // by fog mode and softness
     Shader sky_, backdrop_, coloured_;
     GLuint emptyVao_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0;
@@ -107,6 +112,7 @@ private:
     std::map<const engine::Mesh*, GpuMesh> meshes_;
     Sun sun_;
     int fogMode_ = 0;
+    const SceneTarget* target_ = nullptr;  // this view's, or none for the window
     // Kept between frames so drawing allocates nothing once warmed up.
     std::vector<Placed> placed_;
     std::vector<const Placed*> solid_, transparent_;

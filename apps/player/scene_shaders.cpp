@@ -293,21 +293,30 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-// Camera-facing quads built by the CPU from the engine's particles; soft at
-// their edges and where they meet solid ground.
+// Camera-facing quads built by the CPU from the engine's particles, soft at
+// their edges. With SOFT they also fade where they meet solid ground: the
+// scene's depth is read per pixel and compared with the sprite's own, both
+// as distances from the eye, over the sprite's softness (in metres).
 const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in float aSoftness;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 out vec4 vColor;
 out vec2 vUv;
 out vec3 vFromEye;
+#if SOFT
+out float vSoftness;
+#endif
 void main() {
     vColor = aColor;
     vUv = aUv;
     vFromEye = aPosition - uEye;
+#if SOFT
+    vSoftness = aSoftness;
+#endif
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -317,10 +326,24 @@ in vec4 vColor;
 in vec2 vUv;
 in vec3 vFromEye;
 uniform sampler2D uSprite;
+#if SOFT
+in float vSoftness;
+uniform sampler2D uSceneDepth;
+uniform vec2 uClip;  // the camera's near and far planes
+// A depth-buffer value back to the distance along the view.
+float eyeDistance(float depth) {
+    float z = depth * 2.0 - 1.0;
+    return 2.0 * uClip.x * uClip.y / (uClip.y + uClip.x - z * (uClip.y - uClip.x));
+}
+#endif
 out vec4 fragColor;
 )" LONGSHOT_FOG R"(
 void main() {
     vec4 c = texture(uSprite, vUv) * vColor;
+#if SOFT
+    float scene = eyeDistance(texelFetch(uSceneDepth, ivec2(gl_FragCoord.xy), 0).r);
+    c.a *= clamp((scene - eyeDistance(gl_FragCoord.z)) / vSoftness, 0.0, 1.0);
+#endif
     fragColor = vec4(fogged(c.rgb, vFromEye), c.a);
 }
 )";

@@ -1,0 +1,38 @@
+#pragma once
+// The picture the 3D views are drawn into when they cannot go straight to the
+// window: at a share of the window's pixels (the options' resolution scale,
+// scaled up afterwards while the interface stays sharp), or at full size when
+// particles need the scene's depth to soften where they meet it.
+//   target.prepare(w, h);  target.bindScene();  ...draw...  target.present(w, h);
+#include "gl.h"
+#include "shader.h"
+
+class SceneTarget {
+public:
+    SceneTarget();
+    ~SceneTarget();
+    SceneTarget(const SceneTarget&) = delete;
+    SceneTarget& operator=(const SceneTarget&) = delete;
+
+    // Sizes the picture (made again only when the size changes) and clears it black.
+    void prepare(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Colour and depth, for the solid meshes, the sky and see-through meshes.
+    void bindScene() const { glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_); }
+    // Colour only, so the depth can be read while particles blend in over it.
+    void bindColourOnly() const { glBindFramebuffer(GL_FRAMEBUFFER, colourFbo_); }
+    GLuint depth() const { return depth_; }
+
+    // Back to the window, the picture stretched over all of it (filtered).
+    void present(int windowWidth, int windowHeight);
+
+private:
+    void release();
+
+    Shader stretch_;
+    GLuint emptyVao_ = 0;
+    GLuint colour_ = 0, depth_ = 0, sceneFbo_ = 0, colourFbo_ = 0;
+    int width_ = 0, height_ = 0;
+};
