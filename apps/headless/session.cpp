@@ -17,6 +17,7 @@
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/gizmos.h"
+#include "engine/render/decals.h"
 #include "engine/render/particles.h"
 #include "engine/replay/recording.h"
 #include "engine/scene/component.h"
@@ -249,6 +250,7 @@ json Session::dispatch(const json& r) {
     if (op == "ads") return ads(r);
     if (op == "gui") return gui(r);
     if (op == "gizmos") return gizmos(r);
+    if (op == "decals") return decals(r);
     if (op == "quit") {
         quit_ = true;
         return ok();
@@ -589,6 +591,16 @@ json Session::gui(const json& r) {
         if (w.kind == GuiWidgetKind::Button) j["value"] = w.clicked;
         out.push_back(std::move(j));
     }
+    return okValue(std::move(out));
+}
+
+json Session::decals(const json&) {
+    json out = json::array();
+    float now = world_->clock().time;
+    for (const Decal* d : world_->system<DecalPool>().showing(now))
+        out.push_back({{"material", d->material ? d->material->name() : std::string()}, {"position", vec3Json(d->position)},
+                       {"normal", vec3Json(d->normal)}, {"size", content::number(d->size)},
+                       {"opacity", content::number(d->opacity(now))}});
     return okValue(std::move(out));
 }
 

@@ -64,6 +64,7 @@ private:
     json ads(const json& r);
     json gui(const json& r);
     json gizmos(const json& r);
+    json decals(const json& r);
 
     json frameReply();
     json cameraHit(engine::GameObject& camera);

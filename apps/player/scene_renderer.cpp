@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/decals.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -221,28 +222,55 @@ void SceneRenderer::collect(engine::World& world) {
             p.centre = (lo + hi) * 0.5f;
             p.radius = (hi - lo).magnitude() * 0.5f + g.radius * 0.5f;
         } else {
-            engine::Vec3 position = t.position(), scale = t.lossyScale();
-            engine::Quat turn = t.rotation();
-            p.model = Mat4::trs(position, turn, scale);
-            // Normals turn with the object and scale by the inverse of its scale.
-            Mat4 r4 = Mat4::rotation(turn);
-            auto inv = [](float v) { return std::abs(v) > 1e-6f ? 1.0f / v : 0.0f; };
-            float is[3] = {inv(scale.x), inv(scale.y), inv(scale.z)};
-            for (int c = 0; c < 3; ++c)
-                for (int row = 0; row < 3; ++row) p.normalTurn[c * 3 + row] = r4.at(row, c) * is[c];
-            p.mirrored = scale.x * scale.y * scale.z < 0;
-            float reach = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-            p.centre = position + turn * engine::Vec3{g.centre.x * scale.x, g.centre.y * scale.y, g.centre.z * scale.z};
-            p.radius = g.radius * reach;
+            place(p, t.position(), t.rotation(), t.lossyScale());
         }
         if (mesh->submeshes.empty()) p.twoSided = r->material && r->material->doubleSided;
         for (const auto& sub : mesh->submeshes)
             if (const engine::Material* part = r->materialOf(sub.material); part && part->doubleSided) p.twoSided = true;
         const engine::Material* m = r->materialOf(0);
         p.seeThrough = r->resolvedColor().a < 0.999f || (m && m->alphaMode == engine::AlphaMode::Blend);
+        p.tint = r->color;
         placed_.push_back(p);
     }
+    collectDecals(world);
     findSun(world);
+}
+
+void SceneRenderer::place(Placed& p, engine::Vec3 position, engine::Quat turn, engine::Vec3 scale) {
+    p.model = Mat4::trs(position, turn, scale);
+    // Normals turn with the object and scale by the inverse of its scale.
+    Mat4 r4 = Mat4::rotation(turn);
+    auto inv = [](float v) { return std::abs(v) > 1e-6f ? 1.0f / v : 0.0f; };
+    float is[3] = {inv(scale.x), inv(scale.y), inv(scale.z)};
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row) p.normalTurn[c * 3 + row] = r4.at(row, c) * is[c];
+    p.mirrored = scale.x * scale.y * scale.z < 0;
+    float reach = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const GpuMesh& g = *p.mesh;
+    p.centre = position + turn * engine::Vec3{g.centre.x * scale.x, g.centre.y * scale.y, g.centre.z * scale.z};
+    p.radius = g.radius * reach;
+}
+
+// The engine's decals: a quad each, lit as the surface it lies on and laid
+// over it with the see-through meshes, a little off it so it never sinks in.
+void SceneRenderer::collectDecals(engine::World& world) {
+    auto* decals = world.findSystem<engine::DecalPool>();
+    if (!decals) return;
+    constexpr float kLift = 0.02f;  // metres
+    float now = world.clock().time;
+    const GpuMesh& quad = upload(engine::Mesh::primitive(engine::Mesh::Primitive::Quad));
+    for (const engine::Decal* d : decals->showing(now)) {
+        Placed p;
+        p.mesh = &quad;
+        p.material = d->material.get();
+        p.tint = {1, 1, 1, d->opacity(now)};
+        p.seeThrough = true;
+        p.castShadows = false;
+        // The quad faces away from its forward axis: forward goes into the surface.
+        engine::Vec3 up = std::abs(d->normal.y) > 0.9f ? engine::Vec3::forward() : engine::Vec3::up();
+        place(p, d->position + d->normal * kLift, engine::Quat::lookRotation(d->normal * -1.0f, up), {d->size, d->size, 1});
+        placed_.push_back(p);
+    }
 }
 
 // ---- shadows
@@ -448,10 +476,13 @@ void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, c
     bool frontCw = true;
     glFrontFace(GL_CW);
     for (const Placed* p : list) {
-        const auto& submeshes = p->renderer->resolvedMesh()->submeshes;
+        static const std::vector<engine::Mesh::Submesh> whole;
+        const auto& submeshes = p->renderer ? p->renderer->resolvedMesh()->submeshes : whole;
         size_t parts = submeshes.empty() ? 1 : submeshes.size();
         for (size_t part = 0; part < parts; ++part) {
-            const engine::Material* m = submeshes.empty() ? p->renderer->material.get() : p->renderer->materialOf(submeshes[part].material);
+            const engine::Material* m = !p->renderer   ? p->material
+                                        : submeshes.empty() ? p->renderer->material.get()
+                                                            : p->renderer->materialOf(submeshes[part].material);
             GLuint normalMap = m && m->normalMap ? textures_.of(*m->normalMap) : 0;
             GLuint baseMap = m && m->picture ? textures_.of(*m->picture) : 0;
             GLuint emissiveMap = m && m->emissiveMap ? textures_.of(*m->emissiveMap) : 0;
@@ -474,7 +505,7 @@ void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, c
                 setMatrix(s.uniform("uModel"), p->model);
                 glUniformMatrix3fv(s.uniform("uNormalTurn"), 1, GL_FALSE, p->normalTurn);
             }
-            engine::Color tint = p->renderer->color;
+            engine::Color tint = p->tint;
             engine::Color base = m ? m->color : engine::Color::white();
             glUniform4f(s.uniform("uColor"), linear(base.r * tint.r), linear(base.g * tint.g), linear(base.b * tint.b), base.a * tint.a);
             engine::Color e = m ? m->emissive : engine::Color::black();

@@ -2,7 +2,7 @@
 // Draws the 3D world as one camera sees it, from the engine's render list:
 // a shadow map from the level's sun, every mesh lit per pixel (textures,
 // normal maps, emissive, skinning on the GPU), the sky with its sun and far
-// hills, see-through meshes, the engine's particles as soft sprites, and
+// hills, see-through meshes and decals, the engine's particles as soft sprites, and
 // (on the debug toggle) lines. Tone mapping, the sRGB encoding and fog
 // happen in each shader, so nothing is drawn twice.
 // Sections: frame · shadows · surfaces · sky · particles · meshes on the GPU
@@ -57,10 +57,12 @@ private:
         engine::Vec3 centre;  // of the sphere around its vertices, in mesh units
         float radius = 0;
     };
-    // One mesh renderer as this frame draws it.
+    // One mesh renderer (or decal) as this frame draws it.
     struct Placed {
         const GpuMesh* mesh = nullptr;
-        const engine::MeshRenderer* renderer = nullptr;
+        const engine::MeshRenderer* renderer = nullptr;  // none for a decal
+        const engine::Material* material = nullptr;      // a decal's
+        engine::Color tint = engine::Color::white();
         Mat4 model;
         float normalTurn[9];
         bool mirrored = false;
@@ -85,6 +87,8 @@ private:
     const GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
     void dropExpiredMeshes();
     void collect(engine::World& world);
+    void place(Placed& p, engine::Vec3 position, engine::Quat turn, engine::Vec3 scale);
+    void collectDecals(engine::World& world);
     void findSun(engine::World& world);
     void fitShadow(engine::World& world, const CameraView& view);
     void drawShadowMap();

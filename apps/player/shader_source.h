@@ -8,7 +8,7 @@
 #ifdef LONGSHOT_GLES
 inline constexpr const char* kGlslVersion = "#version 300 es";
 inline constexpr const char* kGlslPreamble =
-    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\nprecision highp sampler2DShadow;\n";
 #else
 inline constexpr const char* kGlslVersion = "#version 330 core";
 inline constexpr const char* kGlslPreamble = "#version 330 core\n";

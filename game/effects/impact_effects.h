@@ -1,24 +1,21 @@
 #pragma once
 // Where the player's shot struck, seen in the world: a blood burst on the body
 // part that was hit (with a splat on the wall or ground just behind it), and a
-// bullet hole on scenery. Holes and splats come from a small pool of quads laid
-// flat on the struck surface; each stays a while, fades, and is reused oldest
-// first. It reads the frame's combat events and changes no rule of the game.
-#include <vector>
-
+// bullet hole on scenery. Holes and splats are the engine's decals, laid flat
+// on the struck surface; each stays a while and fades, and beyond `Pool_Size`
+// the oldest gives way. It reads the frame's combat events and changes no rule
+// of the game.
 #include "engine/render/material.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
 namespace engine {
-class MeshRenderer;
 class ParticleEffect;
 }  // namespace engine
 
 class Impact_Effects : public engine::Component {
 public:
     engine::Ref<engine::ParticleEffect> Hit_Blood;
-    std::vector<engine::Ref<engine::MeshRenderer>> Decals;  // the pool
     engine::AssetRef<engine::Material> Stone_Hole, Metal_Hole, Blood_Splat;
 
     float Hole_Size = 0.35f;    // world units across
@@ -26,6 +23,7 @@ public:
     float Splat_Reach = 3;      // how far behind a hit body part a splat can land
     float Decal_Time = 10;      // seconds of game time a decal stays
     float Decal_Fade = 2;       // the last seconds of that, over which it fades
+    int Pool_Size = 12;         // decals showing at once
 
     void onLevelStart() override;
     void onLateTick() override;
@@ -33,8 +31,4 @@ public:
 private:
     void bleed(engine::Vec3 point, engine::Vec3 normal);
     void place(engine::Vec3 point, engine::Vec3 normal, const engine::AssetRef<engine::Material>& look, float size);
-    void fade(float dt);
-
-    std::vector<float> age_;  // per decal; below 0 when unused
-    size_t next_ = 0;
 };

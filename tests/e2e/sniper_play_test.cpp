@@ -79,20 +79,18 @@ TEST(SniperPlay, AShotIntoTheGroundThrowsDustAndLeavesAHoleThere) {
     auto script = startPlay() + std::vector<json>{openScope(), step(30),
                                                   set("@Swipe_Rig/Transform.eulerAngles", json::array({20, 0, 0}))} +
                   fire() +
-                  std::vector<json>{{{"op", "events"}, {"kind", "particles"}},
-                                    get("@Effects/Impact_Effects/Decal 0/GameObject.active"),
-                                    get("@Effects/Impact_Effects/Decal 0/Transform.position"),
-                                    get("@Effects/Impact_Effects/Decal 1/GameObject.active"), advance(12),
-                                    get("@Effects/Impact_Effects/Decal 0/GameObject.active")};
+                  std::vector<json>{{{"op", "events"}, {"kind", "particles"}}, {{"op", "decals"}}, advance(12), {{"op", "decals"}}};
     auto replies = runScript(script);
     ASSERT_EQ(replies.size(), script.size() + 1);
     size_t n = script.size();
-    auto dust = playsOf(replies[n - 6], "Effects/GroundParticle");
+    auto dust = playsOf(replies[n - 4], "Effects/GroundParticle");
     ASSERT_EQ(dust.size(), 1u);
-    EXPECT_EQ(replies[n - 5]["value"], true);
-    EXPECT_LT(distanceBetween(replies[n - 4]["value"], dust[0]["position"]), 0.05);
-    EXPECT_EQ(replies[n - 3]["value"], false);  // one shot, one hole
-    EXPECT_EQ(replies[n - 1]["value"], false);  // faded and put back in the pool
+    const json& holes = replies[n - 3]["value"];
+    ASSERT_EQ(holes.size(), 1u);  // one shot, one hole
+    EXPECT_EQ(holes[0]["material"], "materials/decals/Stone Hole");
+    EXPECT_LT(distanceBetween(holes[0]["position"], dust[0]["position"]), 0.05);
+    EXPECT_GT(holes[0]["normal"][1].get<double>(), 0.5);  // laid on the ground, facing up
+    EXPECT_EQ(replies[n - 1]["value"].size(), 0u);  // faded and gone
 }
 
 // Even a shot at nothing: the flash at the view model's muzzle, the kick and
