@@ -8,11 +8,6 @@ namespace engine {
 
 bool Vec3::operator==(const Vec3& o) const { return (*this - o).sqrMagnitude() < kEqualSqrDistance; }
 
-Vec3 Vec3::normalized() const {
-    float m = magnitude();
-    return m > kNormalizeEpsilon ? *this / m : Vec3::zero();
-}
-
 float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
 
 Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }

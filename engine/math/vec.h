@@ -57,7 +57,10 @@ struct Vec3 {
 
     constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
     float magnitude() const { return std::sqrt(sqrMagnitude()); }
-    Vec3 normalized() const;
+    Vec3 normalized() const {
+        float m = magnitude();
+        return m > kNormalizeEpsilon ? *this / m : Vec3::zero();
+    }
 };
 
 constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }

@@ -18,8 +18,12 @@ inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return {float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
 inline btTransform toBt(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
 
-// btCollisionObject::getUserIndex() tells what the user pointer is.
+// btCollisionObject::getUserIndex() tells what the user pointer is; for both
+// kinds getUserIndex2() holds the layer bits of the colliders the object
+// carries, so queries filter by layer without reaching into the scene.
 enum ObjectKind { kStandaloneCollider = 1, kBody = 2 };
+
+inline int layerBit(int layer) { return int(1u << unsigned(layer)); }
 
 // The collider behind a hit or contact. For a body's compound shape Bullet
 // reports the child's index with part -1; a triangle mesh child reports its

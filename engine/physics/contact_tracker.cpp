@@ -26,16 +26,19 @@ const Collider* soleCollider(const btCollisionObject* o) {
 
 std::vector<ContactTracker::Began> ContactTracker::update(btDispatcher& dispatcher) {
     now_.clear();
+    int manifolds = dispatcher.getNumManifolds();
+    slotPairsNow_.assign(size_t(manifolds), {});
     std::map<Pair, size_t> fresh;  // pair -> index in `began`
     std::vector<Began> began;
 
-    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+    for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
         const Collider* sole0 = soleCollider(manifold->getBody0());
         const Collider* sole1 = soleCollider(manifold->getBody1());
         // A manifold between two single colliders is one pair: once it is
         // known to be touching, and was touching before, its points add nothing.
         bool onePair = sole0 && sole1;
+        Pair before = !forgotten_ && size_t(m) < slotPairs_.size() ? slotPairs_[size_t(m)] : Pair{};
         for (int i = 0; i < manifold->getNumContacts(); ++i) {
             const btManifoldPoint& p = manifold->getContactPoint(i);
             if (p.getDistance() > kTouching) continue;
@@ -50,7 +53,9 @@ std::vector<ContactTracker::Began> ContactTracker::update(btDispatcher& dispatch
             if (std::less<const Collider*>{}(b, a)) std::swap(a, b), normal = -normal;
             Pair key{a, b};
             if (now_.empty() || now_.back() != key) now_.push_back(key);
-            if (std::binary_search(touching_.begin(), touching_.end(), key)) {
+            if (onePair) slotPairsNow_[size_t(m)] = key;
+            bool wasTouching = onePair && before == key;
+            if (wasTouching || std::binary_search(touching_.begin(), touching_.end(), key)) {
                 if (onePair) break;
                 continue;
             }
@@ -64,14 +69,22 @@ std::vector<ContactTracker::Began> ContactTracker::update(btDispatcher& dispatch
             began[it->second].contacts.push_back({point, normal});
         }
     }
-    std::sort(now_.begin(), now_.end());
-    now_.erase(std::unique(now_.begin(), now_.end()), now_.end());
-    std::swap(touching_, now_);
+    // The same pairs in the same order as last step: the same set is touching.
+    if (forgotten_ || now_ != last_) {
+        sorting_.assign(now_.begin(), now_.end());
+        std::sort(sorting_.begin(), sorting_.end());
+        sorting_.erase(std::unique(sorting_.begin(), sorting_.end()), sorting_.end());
+        std::swap(touching_, sorting_);
+        std::swap(last_, now_);
+    }
+    std::swap(slotPairs_, slotPairsNow_);
+    forgotten_ = false;
     return began;
 }
 
 void ContactTracker::forget(const Collider* c) {
     std::erase_if(touching_, [c](const auto& pair) { return pair.first == c || pair.second == c; });
+    forgotten_ = true;
 }
 
 }  // namespace engine

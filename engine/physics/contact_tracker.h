@@ -27,8 +27,15 @@ public:
 
 private:
     using Pair = std::pair<const Collider*, const Collider*>;
-    std::vector<Pair> touching_;  // sorted
-    std::vector<Pair> now_;       // the step's pairs, kept for its storage
+    std::vector<Pair> touching_;  // sorted, no repeats
+    std::vector<Pair> now_;       // the step's pairs in manifold order
+    std::vector<Pair> last_;      // the last step's, in the same order: when they repeat, so does `touching_`
+    std::vector<Pair> sorting_;   // storage kept from step to step
+    // The touching pair each manifold between two single colliders gave, by
+    // its place in the dispatcher's list: met there again, the pair is known
+    // to have been touching without a search.
+    std::vector<Pair> slotPairs_, slotPairsNow_;
+    bool forgotten_ = false;      // `touching_` lost pairs since the last step
 };
 
 }  // namespace engine

@@ -35,24 +35,14 @@ btScalar damping(float drag, float step) {
 
 // Whether an object may hold a collider on a layer of the mask.
 bool mayHit(const btCollisionObject* o, int mask) {
-    switch (o->getUserIndex()) {
-        case bullet::kStandaloneCollider:
-            return layerInMask(static_cast<const Collider*>(o->getUserPointer())->gameObject().layer(), mask);
-        case bullet::kBody: {
-            const btCollisionShape* shape = o->getCollisionShape();
-            if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
-                auto* c = static_cast<const Collider*>(shape->getUserPointer());
-                return c && layerInMask(c->gameObject().layer(), mask);
-            }
-            auto* compound = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-                auto* c = static_cast<const Collider*>(compound->getChildShape(i)->getUserPointer());
-                if (c && layerInMask(c->gameObject().layer(), mask)) return true;
-            }
-            return false;
-        }
-        default: return false;
-    }
+    int kind = o->getUserIndex();
+    return (kind == bullet::kStandaloneCollider || kind == bullet::kBody) && (o->getUserIndex2() & mask) != 0;
+}
+
+// Whether the collider hit on an object that passed mayHit is on a layer of
+// the mask: a standalone collider is its object's only one.
+bool hitOnLayer(const btCollisionObject* o, const Collider& c, int mask) {
+    return o->getUserIndex() == bullet::kStandaloneCollider || layerInMask(c.gameObject().layer(), mask);
 }
 
 Collider* colliderOf(const btCollisionWorld::LocalRayResult& r) {
@@ -68,8 +58,14 @@ Vec3 hitNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpac
 struct NearestRay : btCollisionWorld::RayResultCallback {
     int mask;
     Collider* collider = nullptr;
-    Vec3 normal;
+    btVector3 rawNormal;  // as Bullet gave it: turned into world space and normalised once, for the nearest hit
+    bool rawInWorldSpace = true;
     explicit NearestRay(int m) : mask(m) {}
+
+    Vec3 normal() const {
+        btVector3 n = rawInWorldSpace ? rawNormal : m_collisionObject->getWorldTransform().getBasis() * rawNormal;
+        return fromBt(n).normalized();
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return mayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
@@ -77,11 +73,12 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         Collider* c = colliderOf(r);
-        if (!c || !layerInMask(c->gameObject().layer(), mask)) return m_closestHitFraction;
+        if (!c || !hitOnLayer(r.m_collisionObject, *c, mask)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = hitNormal(r, normalInWorldSpace);
+        rawNormal = r.m_hitNormalLocal;
+        rawInWorldSpace = normalInWorldSpace;
         return r.m_hitFraction;
     }
 };
@@ -101,7 +98,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = colliderOf(r);
-        if (c && layerInMask(c->gameObject().layer(), mask)) {
+        if (c && hitOnLayer(r.m_collisionObject, *c, mask)) {
             found.push_back({r.m_hitFraction, c, hitNormal(r, normalInWorldSpace)});
             m_collisionObject = r.m_collisionObject;
         }
@@ -158,6 +155,10 @@ struct PhysicsWorld::Impl {
     unsigned long long syncedChanges = ~0ull;
     float step = kDefaultStep;
     ContactTracker contacts;
+    // The broadphase's bounds, as rays last read them.
+    bool boundsKnown = false;
+    btVector3 boundsLo, boundsHi;
+    uint64_t syncedLayers = ~uint64_t(0);
 
     Impl() {
         world.setGravity(btVector3(0, btScalar(-9.81), 0));
@@ -180,6 +181,8 @@ struct PhysicsWorld::Impl {
     void detachBody(BodyRecord& rb);
     void dropShape(BodyRecord& rb);
     void applySettings(BodyRecord& rb);
+    void relayer(BodyRecord& rb);
+    void relayerAll();
     void teleport(BodyRecord& rb);
     void orderBodies();
     void applyPendingForces();
@@ -336,6 +339,7 @@ void PhysicsWorld::addRagdoll(PhysicsHandle& handle, std::unique_ptr<RagdollReco
     handle.world_ = this;
     handle.ragdoll_ = parts.get();
     impl_->ragdolls.push_back(std::move(parts));
+    impl_->boundsKnown = false;
 }
 
 void PhysicsWorld::removeRagdoll(PhysicsHandle& handle) {
@@ -346,6 +350,7 @@ void PhysicsWorld::removeRagdoll(PhysicsHandle& handle) {
     handle.world_ = nullptr;
     handle.ragdoll_ = nullptr;
     eraseRecord(impl_->ragdolls, r);
+    impl_->boundsKnown = false;
 }
 
 void PhysicsWorld::Impl::detachBody(BodyRecord& rb) {
@@ -416,6 +421,7 @@ void PhysicsWorld::Impl::place(ColliderRecord& c, BodyRecord* body) {
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
     c.object->setCollisionShape(c.shape.get());
+    c.object->setUserIndex2(bullet::layerBit(c.collider->gameObject().layer()));
     poseStandalone(c);
     // A trigger is found by queries (their callbacks choose for themselves) and
     // pairs with nothing: Bullet would only work out contacts we never report.
@@ -509,10 +515,27 @@ void PhysicsWorld::Impl::rebuildCompound(BodyRecord& rb) {
     }
     rb.body->setCollisionShape(const_cast<btCollisionShape*>(shape));
     rb.compound = std::move(compound);
+    relayer(rb);
     rb.shapeDirty = false;
     rb.applied = {};  // the mass spreads over a new shape
     applySettings(rb);
     addToBullet(rb);
+}
+
+// The layers a body's colliders are on, for queries to filter by.
+void PhysicsWorld::Impl::relayer(BodyRecord& rb) {
+    int bits = 0;
+    for (const ColliderRecord* c : rb.parts)
+        if (c->shape) bits |= bullet::layerBit(c->collider->gameObject().layer());
+    rb.body->setUserIndex2(bits);
+}
+
+void PhysicsWorld::Impl::relayerAll() {
+    for (auto& c : colliders)
+        if (c->placed && !c->body && c->object) c->object->setUserIndex2(bullet::layerBit(c->collider->gameObject().layer()));
+    for (auto& rb : bodies)
+        if (rb->enabled) relayer(*rb);
+    syncedLayers = GameObject::layerChanges();
 }
 
 void PhysicsWorld::Impl::addToBullet(BodyRecord& rb) {
@@ -621,9 +644,11 @@ void PhysicsWorld::Impl::orderBodies() {
 void PhysicsWorld::sync(bool step) {
     Impl& m = *impl_;
     bool moved = Transform::changeCount() != m.syncedChanges;
-    if (!moved && !m.membershipChanged && !m.structureDirty && m.changedColliders.empty() &&
+    bool relayered = GameObject::layerChanges() != m.syncedLayers;
+    if (!moved && !relayered && !m.membershipChanged && !m.structureDirty && m.changedColliders.empty() &&
         m.dueCompounds.empty() && (!step || m.changedBodies.empty()))
         return;
+    m.boundsKnown = false;
 
     // A collider's setting marks it: its shape is built again, and a trigger
     // that became a solid (or the other way) is placed again.
@@ -666,6 +691,7 @@ void PhysicsWorld::sync(bool step) {
         else m.addToBullet(rb);
     }
     m.dueCompounds.clear();
+    if (relayered) m.relayerAll();
     m.membershipChanged = false;
     m.syncedChanges = Transform::changeCount();
 }
@@ -723,6 +749,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.applyPendingForces();
     for (auto& rb : m.bodies) rb->stepStartVelocity = fromBt(rb->body->getLinearVelocity());
     m.world.stepSimulation(dt, 0, dt);
+    m.boundsKnown = false;
     m.writeBack();
 
     // Handed to the scene, which delivers them once every system has stepped.
@@ -762,17 +789,32 @@ void PhysicsWorld::queueCollision(Collider& self, Collider& other, std::vector<C
 
 float PhysicsWorld::rayLength(Vec3 origin, float maxDistance) const {
     // Bullet needs an end point: an unlimited ray ends past the world's bounds,
-    // one further than the farthest corner of them.
-    btVector3 lo, hi;
-    impl_->broadphase.getBroadphaseAabb(lo, hi);
+    // one further than the farthest corner of them. The bounds change only in
+    // a step or a sync that did something, so they are read once after that.
+    Impl& m = *impl_;
+    if (!m.boundsKnown) {
+        m.broadphase.getBroadphaseAabb(m.boundsLo, m.boundsHi);
+        m.boundsKnown = true;
+    }
+    const btVector3 &lo = m.boundsLo, &hi = m.boundsHi;
     auto farther = [](float o, btScalar l, btScalar h) { return std::max(std::fabs(float(l) - o), std::fabs(float(h) - o)); };
     Vec3 far{farther(origin.x, lo.x(), hi.x()), farther(origin.y, lo.y(), hi.y()), farther(origin.z, lo.z(), hi.z())};
-    return std::min(maxDistance, far.magnitude() + 1);
+    float farSqr = far.sqrMagnitude();
+    if (maxDistance <= 1 || (maxDistance - 1) * (maxDistance - 1) <= farSqr) return maxDistance;
+    return std::min(maxDistance, std::sqrt(farSqr) + 1);
+}
+
+// Right after a sync a solid collider standing alone belongs to no body (it
+// would be part of one), so only a trigger looks for one above it.
+Rigidbody* PhysicsWorld::bodyOfHit(const Collider& c) const {
+    const ColliderRecord* r = c.handle_.collider();
+    if (r && r->body) return r->body->rigidbody;
+    return c.isTrigger ? c.attachedRigidbody() : nullptr;
 }
 
 bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, int layerMask) {
     Vec3 dir = direction.normalized();
-    if (dir == Vec3::zero() || !(maxDistance > 0)) return false;
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
     sync(false);
     if (impl_->world.getNumCollisionObjects() == 0) return false;
     float length = rayLength(origin, maxDistance);
@@ -781,10 +823,10 @@ bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, RayHit& hit, float maxDi
     impl_->world.rayTest(from, to, ray);
     if (!ray.collider) return false;
     hit.collider = ray.collider;
-    hit.rigidbody = ray.collider->attachedRigidbody();
+    hit.rigidbody = bodyOfHit(*ray.collider);
     hit.distance = float(ray.m_closestHitFraction) * length;
     hit.point = origin + dir * hit.distance;
-    hit.normal = ray.normal;
+    hit.normal = ray.normal();
     return true;
 }
 
@@ -795,7 +837,7 @@ bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, float maxDistance, int l
 
 std::vector<RayHit> PhysicsWorld::castRayAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
     Vec3 dir = direction.normalized();
-    if (dir == Vec3::zero() || !(maxDistance > 0)) return {};
+    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return {};
     sync(false);
     if (impl_->world.getNumCollisionObjects() == 0) return {};
     float length = rayLength(origin, maxDistance);
@@ -807,7 +849,7 @@ std::vector<RayHit> PhysicsWorld::castRayAll(Vec3 origin, Vec3 direction, float 
     for (auto& f : rays.found) {
         RayHit h;
         h.collider = f.collider;
-        h.rigidbody = f.collider->attachedRigidbody();
+        h.rigidbody = bodyOfHit(*f.collider);
         h.distance = float(f.fraction) * length;
         h.point = origin + dir * h.distance;
         h.normal = f.normal;

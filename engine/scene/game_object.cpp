@@ -16,7 +16,9 @@ GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int l) {
     if (l < 0 || l > 31) throw std::out_of_range("layer " + std::to_string(l) + " outside 0..31");
+    if (l == layer_) return;
     layer_ = l;
+    ++layerChanges_;
 }
 
 void GameObject::refreshActiveInTree() {

@@ -31,6 +31,8 @@ public:
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l);
+    // Bumped whenever any object's layer changes; lets physics keep layers beside its shapes.
+    static uint64_t layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return active_; }
     // Itself and every parent active. Kept up to date as active flags and
@@ -123,6 +125,7 @@ private:
     bool activeInTree_ = true;
     // Its place in the scene order once live (Scene numbers objects as they join).
     uint64_t sceneOrder_ = 0;
+    static inline uint64_t layerChanges_ = 0;
     bool live_;
     bool destroyed_ = false;
     bool survives_ = false;

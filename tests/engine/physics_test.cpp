@@ -430,6 +430,30 @@ TEST_F(PhysicsTest, CollisionEnterReachesBothSidesOncePerNewPair) {
     EXPECT_EQ(groundLog.entries.size(), 2u);
 }
 
+// Pairs at rest step after step are remembered without being looked at again;
+// when one parts as another meets in the same step, each still hears of it once.
+TEST_F(PhysicsTest, AmongCratesAtRestOnePartingAsAnotherLandsEachHearOnce) {
+    box("ground", {0, -0.5f, 0}, {40, 1, 40});
+    std::vector<CollisionLog*> logs;
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 5; ++i) {
+        GameObject& crate = box("crate", {float(i) * 3 - 6, i == 4 ? 8 : 0.5f, 0});
+        body(crate, i != 4);  // the last one waits in the air
+        logs.push_back(&crate.addComponent<CollisionLog>());
+        crates.push_back(&crate);
+    }
+    steps(30);
+    const size_t atRest[] = {1, 1, 1, 1, 0};
+    for (size_t i = 0; i < logs.size(); ++i) ASSERT_EQ(logs[i]->entries.size(), atRest[i]) << "crate " << i;
+
+    // In one frame crate 1 is lifted (to fall back later) and crate 4 set down on the ground.
+    crates[1]->transform().setPosition({-3, 8, 0});
+    crates[4]->transform().setPosition({6, 0.5f, 0});
+    steps(90);
+    const size_t after[] = {1, 2, 1, 1, 1};
+    for (size_t i = 0; i < logs.size(); ++i) EXPECT_EQ(logs[i]->entries.size(), after[i]) << "crate " << i;
+}
+
 TEST_F(PhysicsTest, TheOtherSideHearsOfAHitEvenWhenTheFirstSwitchesItselfOff) {
     GameObject& head = box("head", {0, 0, 0});
     head.setTag("Head");
