@@ -81,12 +81,37 @@ void Healthmanager::damage_Enemy(float damage) {
     Bloodparticle->play();
 }
 
+namespace {
+
+engine::Transform* findNode(engine::Transform& root, const std::string& name) {
+    if (root.gameObject().name() == name) return &root;
+    for (engine::Transform* child : root.children())
+        if (engine::Transform* found = findNode(*child, name)) return found;
+    return nullptr;
+}
+
+// A gun in the enemy's hand moves to the same hand of the ragdoll, keeping its
+// grip, so it goes down with the body instead of vanishing with the enemy.
+void handOver(const engine::Ref<engine::GameObject>& held, engine::GameObject& ragdoll) {
+    if (!held || !held->activeSelf()) return;
+    engine::Transform* hand = held->transform().parent();
+    if (!hand) return;
+    if (engine::Transform* same = findNode(ragdoll.transform(), hand->gameObject().name()))
+        held->transform().setParent(same, false);
+}
+
+}  // namespace
+
 void Healthmanager::Make_Ragdoll() {
     if (!Ragdoll_init) {
         engine::Transform& body = transform();
         Ragdoll_init = &scene().spawn(*Ragdoll, body.position(), body.rotation());
-        // The ragdoll falls from the pose the enemy died in.
+        // The ragdoll falls from the pose the enemy died in, with the guns it held.
         if (auto* ragdoll = Ragdoll_init->getComponent<engine::Ragdoll>()) ragdoll->startFrom(gameObject());
+        if (auto* move = gameObject().getComponent<Terrorist_Move>()) {
+            for (const auto& gun : move->Enemy_Gun) handOver(gun, *Ragdoll_init);
+            handOver(move->Left_Hand_Gun, *Ragdoll_init);
+        }
         gameObject().setActive(false);
         engine::ParticleEffect& blood = *GameManager::Instance->Blood_Scale_Particle;
         blood.transform().setPosition(Ragdoll_init->transform().position());

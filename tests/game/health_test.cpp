@@ -75,6 +75,33 @@ TEST(EnemyHealth, DeathCountsTheKillAndLeavesOneRagdollHiddenFiveSecondsLater) {
     EXPECT_FALSE(ragdoll->activeSelf());
 }
 
+// The gun in the dying enemy's hand goes to the same hand of the ragdoll,
+// keeping its grip; a gun it did not carry stays behind with the enemy.
+TEST(EnemyHealth, TheRagdollTakesTheGunInTheEnemysHand) {
+    SniperScene s;
+    auto& e = s.addEnemy("E", {0, 0, 20}, 100);
+    engine::GameObject& hand = s.world.scene().createObject("Grip.R", e.root);
+    hand.transform().setLocalPosition({0.3f, 1.2f, 0});
+    engine::GameObject& carried = s.world.scene().createObject("Gun 1", &hand);
+    carried.transform().setLocalPosition({0, 0.05f, 0.2f});
+    engine::GameObject& spare = s.world.scene().createObject("Gun 2", &hand);
+    spare.setActive(false);
+    e.move->Enemy_Gun.add(&spare);
+    e.move->Enemy_Gun.add(&carried);
+    s.world.scene().createTemplate("Grip.R", e.health->Ragdoll.get());
+    s.start();
+
+    e.health->damage_Enemy(100);
+    engine::GameObject* ragdoll = e.health->Ragdoll_init.get();
+    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_NE(carried.transform().parent(), nullptr);
+    EXPECT_TRUE(carried.transform().parent()->isChildOf(ragdoll->transform()));
+    EXPECT_EQ(carried.transform().parent()->gameObject().name(), "Grip.R");
+    EXPECT_EQ(carried.transform().localPosition(), engine::Vec3(0, 0.05f, 0.2f));
+    EXPECT_TRUE(carried.activeInTree());
+    EXPECT_EQ(spare.transform().parent(), &hand.transform());
+}
+
 TEST(BodyColliders, FrozenAtLevelStartAndFreedByTheRagdoll) {
     SniperScene s;
     auto& e = s.addEnemy("E", {0, 0, 20}, 100);
