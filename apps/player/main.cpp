@@ -22,11 +22,13 @@ const char* kUsage =
     "usage: longshot [--version] [--fullscreen] [--window WxH] [--scene NAME] [--script FILE] [--bench-frames N]\n"
     "                [--content DIR] [--prefs FILE|:memory:] [--seed N] [--dt SECONDS] [--ads manual|threaded]\n"
     "                [--safe-area LEFT,TOP,RIGHT,BOTTOM]  (pixels the interface keeps clear of)\n"
-    "                [--record FILE] [--replay FILE] [--quality low|high] [--msaa SAMPLES]\n"
+    "                [--record FILE] [--replay FILE] [--quality low|high] [--msaa SAMPLES] [--pixel-ratio N]\n"
     "--record FILE writes the run's touches, frame times, seed and stored preferences, with the state\n"
     "  after every frame; --replay FILE plays a recording in the window (longshot-headless run --replay\n"
     "  without one) and says at which frame it leaves it. --quality high (the default) draws the sun's\n"
-    "  shadows; --msaa SAMPLES multisamples the window.\n";
+    "  shadows; --msaa SAMPLES multisamples the window. --pixel-ratio N runs as if on a display of that\n"
+    "  density, where one doesn't have it (Xvfb): --window is then in points, the drawable N times larger,\n"
+    "  and the mouse reported in points, as SDL does on such displays.\n";
 
 int usage(const std::string& problem) {
     std::cerr << "longshot: " << problem << "\n" << kUsage;
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
             if (!v || (std::string(v) != "low" && std::string(v) != "high"))
                 return usage(std::string("--quality needs low or high, got ") + (v ? v : "nothing"));
             options.shadows = std::string(v) == "high";
+        } else if (a == "--pixel-ratio") {
+            const char* v = value();
+            if (!v || std::sscanf(v, "%d", &options.window.pixelRatio) != 1 || options.window.pixelRatio < 1 ||
+                options.window.pixelRatio > 4)
+                return usage(std::string("--pixel-ratio needs a whole ratio 1..4, got ") + (v ? v : "nothing"));
         } else if (a == "--msaa") {
             const char* v = value();
             if (!v || std::sscanf(v, "%d", &options.window.samples) != 1 || options.window.samples < 0 || options.window.samples > 16)

@@ -98,6 +98,7 @@ bool Player::pumpEvents(bool feedGame) {
     bool overPanel = ImGui::GetCurrentContext() && (ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive());
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        window_->toWindowUnits(e);
         ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.type == SDL_QUIT) open = false;
         if (e.type == SDL_WINDOWEVENT &&
@@ -226,9 +227,40 @@ int Player::replay() {
     return replayer->reachedEnd() && !replayer->diverged() ? 0 : 1;
 }
 
-std::string Player::screenshotOp(const std::string& line, bool& handled) {
+// A press and release at (x, y) in the window's units from its top left, as
+// the display delivers a click: in its own pixels, then through what the
+// window makes of them, to the game as a played click would go.
+std::string Player::tapOp(const json& request) {
+    if (!request.contains("x") || !request.contains("y") || !request["x"].is_number() || !request["y"].is_number())
+        return json{{"ok", false}, {"error", "'x' and 'y' must be numbers"}}.dump();
+    syncScreenSize();
+    const int ratio = window_->pixelRatio();
+    const int x = int(request["x"].get<double>() * ratio), y = int(request["y"].get<double>() * ratio);
+    for (Uint32 type : {Uint32(SDL_MOUSEMOTION), Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        window_->toWindowUnits(e);
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        input_->feed(e);
+    }
+    return json{{"ok", true}}.dump();
+}
+
+std::string Player::windowOp(const std::string& line, bool& handled) {
     handled = false;
     json request = json::parse(line, nullptr, false);
+    if (request.is_object() && request.value("op", json()) == "tap") {
+        handled = true;
+        return tapOp(request);
+    }
     if (!request.is_object() || request.value("op", json()) != "screenshot") return {};
     handled = true;
     if (!request.contains("path") || !request["path"].is_string() || request["path"].get<std::string>().empty())
@@ -254,7 +286,7 @@ int Player::runScript() {
         if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
         if (!pumpEvents(false)) break;
         bool handled = false;
-        std::string reply = screenshotOp(line, handled);
+        std::string reply = windowOp(line, handled);
         if (!handled) {
             reply = session_->handle(line);
             paintFrame();

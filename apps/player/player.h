@@ -8,6 +8,7 @@
 
 #include "ad_overlay.h"
 #include "apps/headless/options.h"
+#include "engine/content/json_value.h"
 #include "engine/render/screen.h"
 #include "frame_painter.h"
 #include "frame_times.h"
@@ -54,7 +55,9 @@ private:
     // One painted frame; `screenshot` non-empty saves it there first.
     bool paintFrame(const std::string& screenshot = {}, std::string* error = nullptr);
     void drawFrameTimeOverlay();
-    std::string screenshotOp(const std::string& line, bool& handled);
+    // The ops a script has beyond the protocol's: "screenshot" (path) and "tap" (x, y).
+    std::string windowOp(const std::string& line, bool& handled);
+    std::string tapOp(const engine::content::json& request);
 
     std::unique_ptr<Window> window_;
     PlayerOptions options_;

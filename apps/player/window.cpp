@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "shader_source.h"
@@ -47,8 +48,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow("Longshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, flags);
+    w->pixelRatio_ = std::max(1, options.pixelRatio);
+    w->window_ = SDL_CreateWindow("Longshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width * w->pixelRatio_, options.height * w->pixelRatio_, flags);
     if (!w->window_) {
         error = SDL_GetError();
         return nullptr;
@@ -89,7 +91,30 @@ Window::~Window() {
 }
 
 void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
-void Window::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void Window::windowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+    width /= pixelRatio_;
+    height /= pixelRatio_;
+}
+
+void Window::toWindowUnits(SDL_Event& e) const {
+    if (pixelRatio_ == 1) return;
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        e.motion.x /= pixelRatio_;
+        e.motion.y /= pixelRatio_;
+        e.motion.xrel /= pixelRatio_;
+        e.motion.yrel /= pixelRatio_;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        e.button.x /= pixelRatio_;
+        e.button.y /= pixelRatio_;
+        break;
+    default:
+        break;  // touches are in fractions of the window already
+    }
+}
 
 void Window::setVsync(bool on) {
     // Adaptive vsync where the driver has it, else plain.
@@ -112,6 +137,15 @@ void Window::toggleFullscreen() {
 void Window::beginGuiFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    if (pixelRatio_ > 1) {
+        // What the backend reads off a display of that density: the window and
+        // the mouse in points, the framebuffer that many times finer.
+        const float r = float(pixelRatio_);
+        io.DisplaySize = ImVec2(io.DisplaySize.x / r, io.DisplaySize.y / r);
+        io.DisplayFramebufferScale = ImVec2(r, r);
+        if (ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = ImVec2(io.MousePos.x / r, io.MousePos.y / r);
+    }
     // The interface draws in drawable pixels, the screen size the engine lays
     // it out for. ImGui's SDL backend measures in window units, which differ by
     // the pixel ratio on a high-density screen (a phone's browser, a scaled
@@ -119,7 +153,6 @@ void Window::beginGuiFrame() {
     int width = 1, height = 1, windowWidth = 1, windowHeight = 1;
     drawableSize(width, height);
     windowSize(windowWidth, windowHeight);
-    ImGuiIO& io = ImGui::GetIO();
     if (windowWidth > 0 && windowHeight > 0 && (width != windowWidth || height != windowHeight)) {
         ImVec2 ratio(float(width) / float(windowWidth), float(height) / float(windowHeight));
         io.DisplaySize = ImVec2(float(width), float(height));

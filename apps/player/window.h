@@ -14,6 +14,10 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     int samples = 0;  // multisampling per pixel; 0 draws one sample
+    // As if on a display of this density (a phone's 2 or 3) where the real one
+    // has none (Xvfb): width and height are then points, the drawable this many
+    // times larger, and the window and mouse are measured in points.
+    int pixelRatio = 1;
     std::string fontFile;  // the interface's font; ImGui's own when empty or unreadable
 };
 
@@ -29,6 +33,10 @@ public:
     // The drawable area in pixels, and the window in SDL's mouse units.
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
+    // Mouse positions in the window's units, as SDL gives them on a display
+    // of the pixel ratio asked for; events pass through here first.
+    void toWindowUnits(SDL_Event& event) const;
+    int pixelRatio() const { return pixelRatio_; }  // asked for; 1 is the display's own
     void setVsync(bool on);
     // The refresh rate of the display the window is on, in hertz; 0 when unknown.
     double refreshRate() const;
@@ -48,4 +56,5 @@ private:
     SDL_GLContext context_ = nullptr;
     ImFont* interfaceFont_ = nullptr;
     bool imgui_ = false;
+    int pixelRatio_ = 1;  // asked for; 1 is the display's own
 };

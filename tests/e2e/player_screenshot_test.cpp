@@ -84,18 +84,21 @@ struct SceneFacts {
     std::shared_ptr<engine::content::Content> keep;
 };
 
-// Runs the player on a script; the replies, one per line.
+// Runs the player on a script; the replies, one per line. `width` x `height`
+// is the window in points, drawn `pixelRatio` times finer.
 std::vector<json> runPlayer(const std::vector<json>& script, const fs::path& dir, int width = kWidth,
-                            int height = kHeight) {
+                            int height = kHeight, int pixelRatio = 1) {
     fs::path file = dir / "script.txt";
     {
         std::ofstream out(file);
         for (const json& line : script) out << line.dump() << "\n";
     }
     std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 " + size + "x24' \"" +
-                          std::string(LONGSHOT_BIN_DIR) + "/longshot\" --window " + size + " --script \"" + file.string() +
-                          "\" 2> \"" + (dir / "stderr.txt").string() + "\"";
+    std::string screen = std::to_string(width * pixelRatio) + "x" + std::to_string(height * pixelRatio);
+    std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 " + screen + "x24' \"" +
+                          std::string(LONGSHOT_BIN_DIR) + "/longshot\" --window " + size + " --pixel-ratio " +
+                          std::to_string(pixelRatio) + " --script \"" + file.string() + "\" 2> \"" +
+                          (dir / "stderr.txt").string() + "\"";
     std::vector<json> replies;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[1 << 16];
@@ -103,6 +106,40 @@ std::vector<json> runPlayer(const std::vector<json>& script, const fs::path& dir
         pclose(pipe);
     }
     return replies;
+}
+
+// The play area's controls laid out for a screen of that many pixels, as the
+// player would show them once play starts.
+SceneFacts& showPlayControls(SceneFacts& facts) {
+    for (const std::string& path : {kPlayArea, kPlayArea + "/Main_Button_Canvas"})
+        if (engine::GameObject* o = facts.world.scene().findIncludingInactive(path)) o->setActive(true);
+    return facts;
+}
+
+// Where the layout puts an element on a screen of that many pixels, bottom-left origin.
+engine::Rect laidOut(SceneFacts& facts, const std::string& path, int width, int height) {
+    engine::GameObject* o = facts.world.scene().findIncludingInactive(path);
+    if (!o) throw std::runtime_error("no " + path);
+    auto rect = engine::elementRect(*o, {float(width), float(height)});
+    if (!rect) throw std::runtime_error(path + " has no rect");
+    return rect->bounds();
+}
+
+// The open-scope control, a dark see-through panel, drawn where the layout puts it.
+void expectScopeControlWhereTheLayoutPutsIt(const Picture& shot) {
+    SceneFacts facts(shot.width, shot.height);
+    engine::Rect r = laidOut(showPlayControls(facts), kScopeButton, shot.width, shot.height);
+    auto pixelAt = [&](float fx, float fy) {  // fractions of the rect, from its bottom left
+        int x = int(r.x + r.width * fx), y = shot.height - 1 - int(r.y + r.height * fy);
+        return shot.at(std::clamp(x, 0, shot.width - 1), std::clamp(y, 0, shot.height - 1));
+    };
+    // Inside its fill, clear of the outline and the cut corners of its picture.
+    for (auto [fx, fy] : {std::pair{0.25f, 0.25f}, std::pair{0.75f, 0.25f}, std::pair{0.25f, 0.75f}, std::pair{0.75f, 0.75f}}) {
+        engine::Color inside = pixelAt(fx, fy);
+        engine::Color outside = pixelAt(fx < 0.5f ? -0.15f : 1.15f, fy);
+        EXPECT_LT(luminance(inside), 0.35f) << "inside the control at " << fx << "," << fy;
+        EXPECT_GT(luminance(outside) - luminance(inside), 0.1f) << "beside the control at " << fx << "," << fy;
+    }
 }
 
 class PlayerScreenshots : public ::testing::Test {
@@ -161,29 +198,7 @@ TEST_F(PlayerScreenshots, PlayAreaAndScopeViewAreDrawnAsTheSceneSays) {
         EXPECT_LT(difference(shot.at(x, y), expected), 0.04f) << "sky at " << x << "," << y;
     }
 
-    // The open-scope control, a dark see-through panel, where the layout puts it.
-    engine::GameObject* area = facts.world.scene().findIncludingInactive(kPlayArea);
-    ASSERT_NE(area, nullptr);
-    area->setActive(true);
-    engine::GameObject* buttons = facts.world.scene().findIncludingInactive(kPlayArea + "/Main_Button_Canvas");
-    ASSERT_NE(buttons, nullptr);
-    buttons->setActive(true);
-    engine::GameObject* button = facts.world.scene().findIncludingInactive(kScopeButton);
-    ASSERT_NE(button, nullptr);
-    auto rect = engine::elementRect(*button, {float(kWidth), float(kHeight)});
-    ASSERT_TRUE(rect.has_value());
-    engine::Rect r = rect->bounds();
-    auto pixelAt = [&](float fx, float fy) {  // fractions of the rect, from its bottom left
-        int x = int(r.x + r.width * fx), y = kHeight - 1 - int(r.y + r.height * fy);
-        return shot.at(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
-    };
-    // Inside its fill, clear of the outline and the cut corners of its picture.
-    for (auto [fx, fy] : {std::pair{0.25f, 0.25f}, std::pair{0.75f, 0.25f}, std::pair{0.25f, 0.75f}, std::pair{0.75f, 0.75f}}) {
-        engine::Color inside = pixelAt(fx, fy);
-        engine::Color outside = pixelAt(fx < 0.5f ? -0.15f : 1.15f, fy);
-        EXPECT_LT(luminance(inside), 0.35f) << "inside the control at " << fx << "," << fy;
-        EXPECT_GT(luminance(outside) - luminance(inside), 0.1f) << "beside the control at " << fx << "," << fy;
-    }
+    expectScopeControlWhereTheLayoutPutsIt(shot);
 
     Picture view = readPng(scope);
     ASSERT_TRUE(view.ok()) << "no scope screenshot";
@@ -243,6 +258,44 @@ TEST_F(PlayerScreenshots, TheHudKeepsItsCornersOnPhoneAndTabletShapes) {
         EXPECT_GT(c.g, c.b + 0.2f);
         fs::remove_all(dir);
     }
+}
+
+// As on a phone's high-density screen: the window is 780x360 points and the
+// drawable 1560x720 pixels. The HUD is laid out for the pixels (the scope
+// control in its corner at its size, not twice too big from the top left),
+// and a tap at the control's place in points opens the scope.
+TEST_F(PlayerScreenshots, AtPixelRatioTwoTheHudFitsThePixelsAndATapInPointsHitsItsControl) {
+    constexpr int kRatio = 2, kPointsWide = 780, kPointsHigh = 360;
+    const int width = kPointsWide * kRatio, height = kPointsHigh * kRatio;
+    fs::path dir = fs::temp_directory_path() / ("longshot_ratio_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path play = dir / "play.png";
+    SceneFacts facts(width, height);
+    engine::Rect r = laidOut(showPlayControls(facts), kScopeButton, width, height);
+    // The control's middle in points from the window's top left.
+    const double tapX = (r.x + r.width / 2) / kRatio, tapY = (height - (r.y + r.height / 2)) / kRatio;
+    std::vector<json> script = {{{"op", "load"}, {"scene", "SampleScene"}},
+                                {{"op", "step"}, {"frames", 2}},
+                                {{"op", "click"}, {"object", "Play_UI/Main_Screen/Main_Screen_BG/Play_Button"}},
+                                {{"op", "step"}, {"frames", 30}},
+                                {{"op", "screenshot"}, {"path", play.string()}},
+                                {{"op", "get"}, {"path", "GameManager.Scope_Cam.active"}},
+                                {{"op", "tap"}, {"x", tapX}, {"y", tapY}},
+                                {{"op", "step"}, {"frames", 40}},
+                                {{"op", "get"}, {"path", "GameManager.Scope_Cam.active"}},
+                                {{"op", "quit"}}};
+    std::vector<json> replies = runPlayer(script, dir, kPointsWide, kPointsHigh, kRatio);
+    ASSERT_EQ(replies.size(), script.size());
+    EXPECT_EQ(replies[4]["width"], width) << "the drawable is the pixels";
+    EXPECT_EQ(replies[5]["value"], false);
+    EXPECT_TRUE(replies[6].value("ok", false)) << replies[6].dump();
+    EXPECT_EQ(replies[8]["value"], true) << "the tap at (" << tapX << ", " << tapY << ") points missed the scope control";
+
+    Picture shot = readPng(play);
+    ASSERT_TRUE(shot.ok());
+    ASSERT_EQ(shot.width, width);
+    expectScopeControlWhereTheLayoutPutsIt(shot);
+    fs::remove_all(dir);
 }
 
 }  // namespace
