@@ -69,7 +69,7 @@ web:
 	@scripts/setup $(WEB_PACKAGES)
 	@cmake --preset web >/dev/null  # quick once the dependencies are built; picks up their changes
 	cmake --build build-web -j$(JOBS) --target longshot web_page
-	@web/download-size.sh build-web/page
+	@web/download-size.sh build-web/page || true  # reported here; .ci/run holds the limit
 
 # Serves the page on this machine only; HOST=0.0.0.0 for a phone on the same network.
 serve-web: web
