@@ -78,8 +78,10 @@ struct BulletBoxes {
 };
 
 constexpr int kRays = 100000;
-// Inside the world's bounds from every origin, so the engine casts the full length too.
-constexpr float kRayLength = 60;
+// Shorter than the way out of the world's bounds from every origin (at least
+// 53 m: half the grid's width across, all its depth), so the engine casts the
+// full length too and both sides cast between the same end points.
+constexpr float kRayLength = 50;
 
 void BM_RayCast100k_OursVsBullet(benchmark::State& state) {
     log::setEcho(false);
@@ -92,6 +94,21 @@ void BM_RayCast100k_OursVsBullet(benchmark::State& state) {
     PhysicsWorld& physics = world.system<PhysicsWorld>();
     BulletBoxes bullet;
     auto cases = rays(kRays);
+
+    // Untimed: every ray finds the same hit at the same distance on both sides,
+    // which holds only when both cast between the same end points.
+    for (const RayCase& r : cases) {
+        RayHit hit;
+        bool found = physics.castRay(r.origin, r.direction, hit, kRayLength);
+        Vec3 end = r.origin + r.direction * kRayLength;
+        btVector3 from(r.origin.x, r.origin.y, r.origin.z), to(end.x, end.y, end.z);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        bullet.world.rayTest(from, to, cb);
+        if (found != cb.hasHit() || (found && std::fabs(hit.distance - cb.m_closestHitFraction * kRayLength) > 1e-3f)) {
+            state.SkipWithError("a ray hits differently on the two sides");
+            return;
+        }
+    }
 
     double ours = 0, theirs = 0;
     int hitsOurs = 0, hitsTheirs = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/physics/bullet_link.h"
 #include "engine/physics/collider.h"
@@ -45,14 +46,25 @@ bool hitOnLayer(const btCollisionObject* o, const Collider& c, int mask) {
     return o->getUserIndex() == bullet::kStandaloneCollider || layerInMask(c.gameObject().layer(), mask);
 }
 
+// A direction of unit length as it is: rays come mostly with unit directions,
+// and normals of convex shapes already are; normalising again moves nothing
+// but costs a root and divisions on every cast.
+Vec3 unit(Vec3 v) {
+    float sq = v.sqrMagnitude();
+    return std::fabs(sq - 1) <= 4 * std::numeric_limits<float>::epsilon() ? v : v.normalized();
+}
+
 Collider* colliderOf(const btCollisionWorld::LocalRayResult& r) {
+    // A collider standing alone is the object's own user pointer.
+    if (r.m_collisionObject->getUserIndex() == bullet::kStandaloneCollider)
+        return static_cast<Collider*>(r.m_collisionObject->getUserPointer());
     const auto* info = r.m_localShapeInfo;
     return bullet::colliderOf(r.m_collisionObject, info ? info->m_shapePart : -1, info ? info->m_triangleIndex : -1);
 }
 
 Vec3 hitNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return fromBt(n).normalized();
+    return unit(fromBt(n));
 }
 
 struct NearestRay : btCollisionWorld::RayResultCallback {
@@ -64,7 +76,7 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
 
     Vec3 normal() const {
         btVector3 n = rawInWorldSpace ? rawNormal : m_collisionObject->getWorldTransform().getBasis() * rawNormal;
-        return fromBt(n).normalized();
+        return unit(fromBt(n));
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -813,7 +825,7 @@ Rigidbody* PhysicsWorld::bodyOfHit(const Collider& c) const {
 }
 
 bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, int layerMask) {
-    Vec3 dir = direction.normalized();
+    Vec3 dir = unit(direction);
     if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
     sync(false);
     if (impl_->world.getNumCollisionObjects() == 0) return false;
@@ -836,7 +848,7 @@ bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, float maxDistance, int l
 }
 
 std::vector<RayHit> PhysicsWorld::castRayAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
-    Vec3 dir = direction.normalized();
+    Vec3 dir = unit(direction);
     if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return {};
     sync(false);
     if (impl_->world.getNumCollisionObjects() == 0) return {};
