@@ -38,15 +38,16 @@ public:
     Ref(T& target) { reset(&target); }
 
     void reset(T* target = nullptr) {
+        raw_ = target;
         if (!target) { ptr_.reset(); return; }
         if constexpr (std::is_same_v<T, GameObject>) ptr_ = detail::weakObject(*target);
         else ptr_ = detail::weakComponent(*target);
     }
 
-    T* get() const {
-        auto p = ptr_.lock();
-        return p ? static_cast<T*>(p.get()) : nullptr;
-    }
+    // The scene lives on one thread: while the weak pointer has not expired
+    // the target is alive, and reading it needs no lock (a lock is two atomic
+    // counts, paid by every reference read of every frame).
+    T* get() const { return ptr_.expired() ? nullptr : raw_; }
     explicit operator bool() const { return get() != nullptr; }
     T& operator*() const { return *checked(); }
     T* operator->() const { return checked(); }
@@ -61,6 +62,7 @@ private:
         return p;
     }
     std::weak_ptr<Base> ptr_;
+    T* raw_ = nullptr;
 };
 
 // A transform is reached through its scene object, so a reference to one reads
@@ -72,13 +74,13 @@ public:
     Ref(std::nullptr_t) {}
     Ref(Transform* t);
     Ref(Transform& t) : Ref(&t) {}
-    Ref(GameObject* o) { if (o) obj_ = detail::weakObject(*o); }
-
-    Transform* get() const {
-        auto o = obj_.lock();
-        return o ? detail::transformOf(*o) : nullptr;
+    Ref(GameObject* o) {
+        if (o) obj_ = detail::weakObject(*o);
+        raw_ = o;
     }
-    GameObject* object() const { return obj_.lock().get(); }
+
+    Transform* get() const { return obj_.expired() ? nullptr : detail::transformOf(*raw_); }
+    GameObject* object() const { return obj_.expired() ? nullptr : raw_; }
     explicit operator bool() const { return get() != nullptr; }
     Transform& operator*() const { return *checked(); }
     Transform* operator->() const { return checked(); }
@@ -91,6 +93,7 @@ private:
         return p;
     }
     std::weak_ptr<GameObject> obj_;
+    GameObject* raw_ = nullptr;
 };
 
 // A list with reference semantics: copies share one list object, so two fields

@@ -55,7 +55,9 @@ Transform* transformOf(GameObject& o) { return o.isDestroyed() ? nullptr : &o.tr
 }  // namespace detail
 
 Ref<Transform>::Ref(Transform* t) {
-    if (t) obj_ = detail::weakObject(t->gameObject());
+    if (!t) return;
+    obj_ = detail::weakObject(t->gameObject());
+    raw_ = &t->gameObject();
 }
 
 int argInt(const Value& v) {
