@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Skeleton;
+
 class Animator : public Component {
 public:
     AssetRef<AnimatorController> controller;
@@ -50,6 +52,9 @@ private:
     void enter(const AnimatorState* state, float fade = 0);
     float lengthOf(const AnimatorState& s) const;
     const AnimationClip* clipOf(const AnimatorState& s) const;
+    // The first Skeleton on this object, or null; remembered while it lives,
+    // since components are only ever appended after it.
+    const Skeleton* skeleton() const;
     // Samples the current state's clip (blended with the old state's while
     // fading) onto the Skeleton on this object; in animator_pose.cpp.
     void applyPose(float dt);
@@ -72,6 +77,7 @@ private:
     double fadingFromTime_ = 0;
     float fadeLength_ = 0, fadeTime_ = 0;
     std::vector<NodePose> pose_, fadingPose_;  // kept between frames, so posing allocates nothing
+    mutable Ref<Skeleton> skeleton_;
 };
 
 }  // namespace engine

@@ -20,8 +20,15 @@ float clipTime(const AnimatorState& s, const AnimationClip& clip, double seconds
 
 }  // namespace
 
+const Skeleton* Animator::skeleton() const {
+    if (Skeleton* s = skeleton_.get()) return s;
+    Skeleton* found = gameObject().getComponent<Skeleton>();
+    skeleton_ = found;
+    return found;
+}
+
 const AnimationClip* Animator::clipOf(const AnimatorState& s) const {
-    const Skeleton* skeleton = gameObject().getComponent<Skeleton>();
+    const Skeleton* skeleton = this->skeleton();
     if (!skeleton) return nullptr;
     return skeleton->clip(s.clip.empty() ? std::string_view(s.name) : std::string_view(s.clip));
 }
@@ -36,7 +43,7 @@ float Animator::lengthOf(const AnimatorState& s) const {
 float Animator::fadeProgress() const { return fadeLength_ > 0 ? std::min(1.0f, fadeTime_ / fadeLength_) : 1.0f; }
 
 void Animator::applyPose(float dt) {
-    const Skeleton* skeleton = gameObject().getComponent<Skeleton>();
+    const Skeleton* skeleton = this->skeleton();
     if (!skeleton || !state_) return;
     const AnimationClip* clip = clipOf(*state_);
     if (!clip) return;
