@@ -19,7 +19,14 @@ void Component::setEnabled(bool on) {
 
 bool Component::activeAndEnabled() const { return enabled_ && owner_ && owner_->activeInTree(); }
 
-const TypeInfo* Component::typeInfo() const { return Registry::instance().typeOf(*this); }
+// Types register before any component is made, so the answer never changes.
+const TypeInfo* Component::typeInfo() const {
+    if (!typeLookedUp_) {
+        type_ = Registry::instance().typeOf(*this);
+        typeLookedUp_ = true;
+    }
+    return type_;
+}
 
 std::string Component::typeName() const {
     const TypeInfo* t = typeInfo();

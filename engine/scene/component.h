@@ -93,6 +93,8 @@ private:
     uint8_t hooks_ = kAllHooks;
     // Its place among its object's components (they are only ever appended).
     uint64_t attachOrder_ = 0;
+    mutable const TypeInfo* type_ = nullptr;
+    mutable bool typeLookedUp_ = false;
 };
 
 template <class F>

@@ -59,8 +59,10 @@ void Scene::goLive(const std::vector<GameObject*>& roots) {
 namespace {
 
 // Copies a value, pointing references into the original subtree at the copy.
-Value remap(const Value& v, const std::map<const GameObject*, GameObject*>& objects,
-            const std::map<const Component*, Component*>& components) {
+using ObjectCopies = std::unordered_map<const GameObject*, GameObject*>;
+using ComponentCopies = std::unordered_map<const Component*, Component*>;
+
+Value remap(const Value& v, const ObjectCopies& objects, const ComponentCopies& components) {
     if (auto p = v.as<ObjectValue>()) {
         auto target = p->target.lock();
         auto it = target ? objects.find(target.get()) : objects.end();
@@ -95,8 +97,8 @@ GameObject& Scene::spawn(const GameObject& original, GameObject* parent) {
 }
 
 GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
-    std::map<const GameObject*, GameObject*> objects;
-    std::map<const Component*, Component*> components;
+    ObjectCopies objects;
+    ComponentCopies components;
     std::vector<std::pair<const Component*, Component*>> pairs;
 
     // Build the copy first, not live, so nothing runs before every field is
