@@ -27,10 +27,11 @@ play: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# Every benchmark; then the figures beside their goals, written to bench/RESULTS.md.
+# Every benchmark; then the figures beside their goals, written to bench/RESULTS.md
+# (the windowed player's memory under xvfb-run when there is no display).
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do \
-	  case $$b in *_physics|*_game_frames) continue;; esac; \
+	  case $$b in *_physics|*_game_frames|*_game_enemies) continue;; esac; \
 	  echo "== $$b"; $$b --benchmark_min_time=0.05; \
 	done
 	@python3 bench/report.py $(BUILD)/bin

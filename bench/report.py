@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The performance figures beside their goals: runs the physics and game
-benchmarks, prints a table, and writes bench/RESULTS.md with the machine, the
-date and a plot (bench/results-load.png) of load cost per object against the
-object count. Usage: bench/report.py BUILD_BIN_DIR"""
+benchmarks and the windowed player's memory measurement, prints a table, and
+writes bench/RESULTS.md with the machine, the date and two plots: frame cost
+against the enemy count (bench/results-enemies.png) and load cost per object
+against the object count (bench/results-load.png).
+Usage: bench/report.py BUILD_BIN_DIR"""
 import datetime
 import json
 import os
 import platform
+import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -31,6 +35,35 @@ def machine():
         pass
     load = os.getloadavg()[0] if hasattr(os, "getloadavg") else 0
     return f"{platform.system()} {platform.release()}, {model}, {os.cpu_count()} cores, load {load:.1f} at the start"
+
+
+# --- memory: the player in its play area against a bare SDL + GL window ----
+
+def resident(command):
+    """Runs a windowed program (under xvfb-run when there is no display) and
+    returns the "resident memory: X MB" it prints, or None."""
+    if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
+        if not shutil.which("xvfb-run"):
+            return None
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24"] + command
+    try:
+        out = subprocess.run(command, capture_output=True, text=True, timeout=300).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    found = re.search(r"resident memory: ([0-9.]+) MB", out)
+    return float(found.group(1)) if found else None
+
+
+def windowed_memory(bin_dir):
+    """(player MB, bare window MB), or None when either cannot be measured."""
+    player = os.path.join(bin_dir, "longshot")
+    bare = os.path.join(bin_dir, "longshot-bare-window")
+    if not (os.path.exists(player) and os.path.exists(bare)):
+        return None
+    script = os.path.join(HERE, "..", "apps", "player", "bench", "play-area.script")
+    mine = resident([player, "--window", "1280x720", "--bench-frames", "120", "--script", script])
+    base = resident([bare, "1280x720", "120"])
+    return (mine, base) if mine is not None and base is not None else None
 
 
 # --- a tiny PNG writer: lines and dots on white, no text --------------------
@@ -83,6 +116,8 @@ def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/bin"
     physics = run(os.path.join(bin_dir, "bench_engine_services_physics"))
     game = run(os.path.join(bin_dir, "bench_game_frames"))
+    enemies = run(os.path.join(bin_dir, "bench_game_enemies"))
+    memory = windowed_memory(bin_dir)
     skinned_bin = os.path.join(bin_dir, "bench_engine_skinned_content")
     skinned = run(skinned_bin) if os.path.exists(skinned_bin) else {}
     # CPU time: the machine may be shared, and waiting for a core is not our cost.
@@ -95,22 +130,35 @@ def main():
     rows = [
         ("SampleScene load, first", get(game, "SampleSceneFirstLoad"), "ms", "<= 10 ms", 10),
         ("SampleScene load, repeated", get(game, "SampleSceneRepeatedLoad"), "ms", "<= 10 ms", 10),
-        ("level 15 headless frame", get(game, "LevelFrame"), "us", "<= 25 us", 25),
+        ("level 15 headless frame (5 enemies)", get(game, "LevelFrame/14/"), "us", "<= 25 us", 25),
+        ("level 21 headless frame (7 enemies)", get(game, "LevelFrame/20/"), "us", "<= 25 us", 25),
         ("physics step, 1,000 boxes at rest, vs Bullet", get(physics, "BM_Step1000BodiesAtRest", "ratio"), "x", "<= 1.2x", 1.2),
         ("physics step, 1,000 boxes falling, vs Bullet", get(physics, "BM_Step1000BodiesFalling", "ratio"), "x", "<= 1.1x", 1.1),
         ("ray cast vs Bullet, same rays, equal hits", get(physics, "BM_RayCast100k", "ratio"), "x", "<= 1.05x", 1.05),
     ]
+    counts = (2, 10, 50, 200, 1000)
+    frames = [(n, get(enemies, f"LevelFrameWithEnemies/{n}/")) for n in counts]
+    rows += [(f"level frame, {n:,} enemies", v, "us", "", None) for n, v in frames]
+    # The cost each enemy adds: over the frame with two.
+    base = frames[0][1]
+    per_enemy = [(n, (v - base) / (n - counts[0]) if v is not None and base is not None else None) for n, v in frames[1:]]
+    rows += [(f"frame cost per enemy at {n:,}", v, "us", "<= 2 us", 2) for n, v in per_enemy]
+    if per_enemy[0][1] and per_enemy[-1][1]:
+        rows.append(("cost per enemy, 1,000 over 10", per_enemy[-1][1] / per_enemy[0][1], "x", "<= 1.5x (linear)", 1.5))
+    rows.append(("level-start frame with 1,000 enemies", get(enemies, "LevelStartWith1000Enemies"), "ms", "<= 20 ms", 20))
     rows += [(f"load, {n:,} objects, per object", v, "us", "flat", None) for n, v in loads]
     growth = loads[-1][1] / loads[0][1] if loads[0][1] and loads[-1][1] else None
     rows.append(("load per object, 50k over 1k", growth, "x", "<= 1.5x (linear)", 1.5))
     if skinned:
         rows.append(("skinned sampling, 100 characters, per frame", get(skinned, "SampleAndBlend100Characters"), "ms", "(no goal set)", None))
         rows.append(("joint matrices, 100 characters, per frame", get(skinned, "JointMatrices100Characters"), "ms", "(no goal set)", None))
-    missing = [
-        ("frame cost per enemy at 2/10/50/200/1,000 enemies", "not measured yet (needs generated levels)"),
-        ("level-start frame with 1,000 enemies", "not measured yet (needs generated levels)"),
-        ("windowed player memory at 1280x720", "not measured here (the windowed player's own benchmark)"),
-    ]
+    missing = []
+    if memory:
+        rows.append(("windowed player at 1280x720, resident", memory[0], "MB", "", None))
+        rows.append(("bare SDL + GL window at 1280x720, resident", memory[1], "MB", "", None))
+        rows.append(("windowed player memory above a bare window", memory[0] - memory[1], "MB", "<= 40 MB", 40))
+    else:
+        missing.append(("windowed player memory at 1280x720", "not measured (no display and no xvfb-run, or no windowed player built)"))
 
     lines = ["| figure | measured | goal | met |", "| --- | --- | --- | --- |"]
     print(f"{'figure':50} {'measured':>12}  goal")
@@ -127,12 +175,19 @@ def main():
         lines.append(f"| {name} | - | {why} | |")
 
     plot(os.path.join(HERE, "results-load.png"), loads)
+    if all(v is not None for _, v in frames):
+        plot(os.path.join(HERE, "results-enemies.png"), [(n, v / 1000) for n, v in frames])
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     with open(os.path.join(HERE, "RESULTS.md"), "w") as f:
         f.write("# Benchmark results\n\n")
         f.write(f"Written by `make bench` on {now}.\n\nMachine: {machine()}.\n\n")
-        f.write("Ratios are our time over plain Bullet's in the same run; times are mean CPU times of the runs.\n\n")
+        f.write("Ratios are our time over plain Bullet's in the same run; times are mean CPU times of the runs. "
+                "The frame cost per enemy is the frame's growth over the two-enemy frame, per enemy added. "
+                "Memory is the resident size after 120 frames of the play area, the player's and a bare window's, "
+                "on the same display driver (Xvfb's llvmpipe here: textures, the shadow map and compiled shaders live in the process).\n\n")
         f.write("\n".join(lines) + "\n\n")
+        f.write("Frame cost (milliseconds) against the enemy count, 2 to 1,000 on a log scale:\n\n")
+        f.write("![frame cost against enemies](results-enemies.png)\n\n")
         f.write("Load cost per object (microseconds) against the object count, 1,000 to 50,000 on a log scale:\n\n")
         f.write("![load cost per object](results-load.png)\n")
 

@@ -6,7 +6,6 @@
 #include <imgui.h>
 
 #include <chrono>
-#include <malloc.h>
 #include <fstream>
 #include <iostream>
 
@@ -327,7 +326,6 @@ int Player::bench() {
     std::printf("drawing: median %.2f ms, 99th percentile %.2f ms\n", drawing.median(), drawing.percentile(0.99));
     std::printf("whole frame: median %.2f ms, 99th percentile %.2f ms\n", frames.median(), frames.percentile(0.99));
     if (double rss = residentMegabytes(); rss >= 0) std::printf("resident memory: %.1f MB\n", rss);
-    if (getenv("LONGSHOT_MEMDEBUG")) { struct mallinfo2 m = mallinfo2(); std::printf("heap %.1f MB (mmapped %.1f)\n", double(m.uordblks + m.hblkhd) / 1048576.0, double(m.hblkhd) / 1048576.0); std::ifstream maps("/proc/self/smaps_rollup"); std::cout << maps.rdbuf(); }
     std::fflush(stdout);
     return 0;
 }
