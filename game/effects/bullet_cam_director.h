@@ -25,8 +25,8 @@ public:
     engine::Ref<engine::Camera> View;  // drawn over the bullet's own camera; its object is off until a flight
     // Metres from the bullet along the flight's own axes (right of the path, up, along it).
     engine::Vec3 Chase_Offset{0.22f, 0.06f, -0.4f};  // riding just behind it, a little aside to show its length
-    engine::Vec3 Side_Offset{2.4f, 0.4f, -2.4f};   // where the swing takes it: out to the side
-    float Stop_Short = 3;      // metres before the target the camera stops, beside it, and lets the bullet go on
+    engine::Vec3 Side_Offset{1.6f, 0.3f, -1.6f};   // where the swing takes it: out to the side
+    float Stop_Short = 2.2f;      // metres before the target the camera stops, beside it, and lets the bullet go on
     float Lead = 4;            // metres ahead of the bullet the chase looks (the swing turns onto the bullet itself)
     float Swing_From = 24;     // metres left to fly when the camera swings out
     float Swing_To = 2;        // metres left when it has swung out and looks at the target
