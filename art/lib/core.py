@@ -213,14 +213,15 @@ def material(name, colour=(0.8, 0.8, 0.8), roughness=0.7, metallic=0.0, texture=
 
 # ---------------------------------------------------------------- export
 
-def export_glb(path, objects, animations=False, shared_images=None):
+def export_glb(path, objects, animations=False, shared_images=None, byte_normals=False):
     """Writes objects (and their children) to a .glb with the project's fixed
     settings: Y up, textures embedded, no extras, cameras or lights; with
     animations, every NLA track becomes one clip sampled at every frame; runs
     of equal keys are thinned (a channel that never changes keeps its first
     and last key) and scale channels that stay 1 are left out. With
     shared_images (a folder beside the model), the pictures go there instead
-    of inside, for models that wear the same ones (glb.share_images)."""
+    of inside, for models that wear the same ones (glb.share_images); with
+    byte_normals, normals are stored as bytes (glb.quantise_normals)."""
     bpy.ops.object.select_all(action="DESELECT")
     for obj in objects:
         obj.select_set(True)
@@ -257,5 +258,7 @@ def export_glb(path, objects, animations=False, shared_images=None):
     )
     if shared_images:
         glb.share_images(path, shared_images)
+    if byte_normals:
+        glb.quantise_normals(path)
     log("wrote", os.path.relpath(path, REPO), os.path.getsize(path), "bytes")
     return path

@@ -2,15 +2,21 @@
 Plain Python (no bpy), so it runs and is tried outside Blender too.
 
     glb.share_images("content/models/world/levels/Level 1.glb", "textures")
+    glb.quantise_normals("content/models/world/levels/Level 1.glb")
 
 Levels of one theme wear the same few pictures; embedded, every level file
 carried its own copy of them. share_images moves each embedded picture into
 a folder beside the model (by its image name) and leaves the model naming it
 by a relative URI, so the pictures are downloaded once for all the levels that
 use them, and the player uploads each once.
+
+quantise_normals stores normals as signed bytes (KHR_mesh_quantization)
+instead of floats: a third of the bytes, and they compress far better; a
+byte's 1/127 steps are finer than anything the lighting shows.
 """
 
 import json
+import math
 import os
 import struct
 
@@ -118,3 +124,46 @@ def share_images(path, folder):
     if moved:
         write(path, *_drop_views(doc, blob, moved))
     return written
+
+
+QUANTISATION = "KHR_mesh_quantization"
+BYTE, FLOAT = 5120, 5126
+
+
+def _byte_normal(x, y, z):
+    return bytes(max(-127, min(127, int(math.floor(c * 127 + 0.5)))) & 0xFF for c in (x, y, z)) + b"\0"
+
+
+def quantise_normals(path):
+    """Rewrites every float NORMAL of the .glb at path as normalised signed
+    bytes, four to a vertex (x, y, z and padding, as vertex data is aligned to
+    four bytes), and names the extension that allows it as required."""
+    doc, blob = read(path)
+    targets = sorted({p["attributes"]["NORMAL"] for m in doc.get("meshes", []) for p in m["primitives"]
+                      if "NORMAL" in p["attributes"]})
+    targets = [a for a in targets if doc["accessors"][a]["componentType"] == FLOAT]
+    if not targets:
+        return
+    old_views = set()
+    for index in targets:
+        accessor = doc["accessors"][index]
+        view = doc["bufferViews"][accessor["bufferView"]]
+        if view.get("byteStride", 12) != 12:
+            raise ValueError(f"{path}: normals of accessor {index} are interleaved")
+        start = view.get("byteOffset", 0) + accessor.get("byteOffset", 0)
+        floats = struct.unpack_from(f"<{3 * accessor['count']}f", blob, start)
+        data = b"".join(_byte_normal(*floats[k:k + 3]) for k in range(0, len(floats), 3))
+        old_views.add(accessor["bufferView"])
+        blob = _pad(blob, b"\0")
+        doc["bufferViews"].append({"buffer": 0, "byteLength": len(data), "byteOffset": len(blob),
+                                   "byteStride": 4, "target": 34962})
+        blob += data
+        accessor.update({"bufferView": len(doc["bufferViews"]) - 1, "componentType": BYTE, "normalized": True})
+        accessor.pop("byteOffset", None)
+        accessor.pop("min", None)
+        accessor.pop("max", None)
+    used = [a.get("bufferView") for a in doc["accessors"]] + [i.get("bufferView") for i in doc.get("images", [])]
+    doc, blob = _drop_views(doc, blob, {v for v in old_views if used.count(v) == 0})
+    for key in ("extensionsUsed", "extensionsRequired"):
+        doc[key] = sorted(set(doc.get(key, [])) | {QUANTISATION})
+    write(path, doc, blob)

@@ -518,7 +518,7 @@ def build_level(lv, pictures):
             kit.to_object(far, "Backdrop", [mats['backdrop']])]
     if sea is not None:
         objs.append(kit.to_object(sea, "Water", [mats['water']]))
-    core.export_glb(os.path.join(LEVEL_OUT, lv['name'] + ".glb"), objs, shared_images=SHARED_PICTURES)
+    core.export_glb(os.path.join(LEVEL_OUT, lv['name'] + ".glb"), objs, shared_images=SHARED_PICTURES, byte_normals=True)
     tris = city.triangles() + ground.triangles() + road_mesh.triangles() + far.triangles() + (sea.triangles() if sea else 0)
     core.log(f"{lv['name']}: theme {name}, {tris} triangles (buildings and dressing {city.triangles()}, "
              f"terrain {ground.triangles()}, roads {road_mesh.triangles()}, backdrop {far.triangles()})")

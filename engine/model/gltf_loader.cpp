@@ -255,6 +255,8 @@ std::shared_ptr<Mesh> readMesh(const tinygltf::Model& m, const tinygltf::Mesh& g
             return v;
         };
         auto normals = per("NORMAL", {3});
+        // Normals stored as bytes or shorts (KHR_mesh_quantization) come back a little off unit length.
+        bool quantisedNormals = attribute("NORMAL") >= 0 && m.accessors[size_t(attribute("NORMAL"))].componentType != TINYGLTF_COMPONENT_TYPE_FLOAT;
         auto uvs = per("TEXCOORD_0", {2});
         auto tangents = per("TANGENT", {4});
         auto colors = per("COLOR_0", {3, 4});
@@ -262,6 +264,7 @@ std::shared_ptr<Mesh> readMesh(const tinygltf::Model& m, const tinygltf::Mesh& g
         for (size_t i = 0; i < count; ++i) {
             mesh->vertices.push_back(mirrored(Vec3{positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]}));
             Vec3 n = normals.empty() ? Vec3{0, 1, 0} : Vec3{normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]};
+            if (quantisedNormals) n = n.normalized();
             mesh->normals.push_back(mirrored(n));
             if (anyUv) mesh->uvs.push_back(uvs.empty() ? Vec2{} : Vec2{uvs[i * 2], uvs[i * 2 + 1]});
             if (anyTangent)

@@ -244,6 +244,18 @@ TEST_F(ModelContent, ModelsOfOneFolderShareAPictureBesideThem) {
     EXPECT_THROW(loadModelFromMemory(glb, "models/test/Column"), ModelError) << "bytes in memory have no folder beside them";
 }
 
+TEST(ModelLoader, NormalsStoredAsBytesLoadAsUnitNormalsInTheEnginesAxes) {
+    auto full = loadModelFromMemory(enginetest::twoBoneModelGlb(), "models/test/Column");
+    auto bytes = loadModelFromMemory(enginetest::twoBoneModelGlb(true), "models/test/Column");
+    const auto& expected = full->meshes.at(0)->normals;
+    const auto& got = bytes->meshes.at(0)->normals;
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].magnitude(), 1.0f, 1e-5f) << i;
+        EXPECT_NEAR(dot(got[i], expected[i]), 1.0f, 1e-4f) << i << ": mirrored like float normals, within a byte's step";
+    }
+}
+
 TEST(ModelLoader, CorruptBytesNeverCrashTheLoader) {
     // Every single-byte change in the first kilobyte, and every cut: an error or a model, never a crash.
     std::string good = enginetest::twoBoneModelGlb();

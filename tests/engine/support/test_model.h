@@ -75,8 +75,9 @@ struct Writer {
 
 }  // namespace testmodel
 
-// The model's bytes as a .glb.
-inline std::string twoBoneModelGlb() {
+// The model's bytes as a .glb; with byteNormals, its normals stored as
+// normalised signed bytes (KHR_mesh_quantization), as the level models are.
+inline std::string twoBoneModelGlb(bool byteNormals = false) {
     testmodel::Writer w;
     w.m.asset.version = "2.0";
     w.m.buffers.resize(1);
@@ -112,7 +113,19 @@ inline std::string twoBoneModelGlb() {
         }
     tinygltf::Primitive prim;
     prim.attributes["POSITION"] = w.floats(positions, TINYGLTF_TYPE_VEC3, 3);
-    prim.attributes["NORMAL"] = w.floats(normals, TINYGLTF_TYPE_VEC3, 3);
+    if (byteNormals) {
+        std::vector<int8_t> packed;  // x, y, z and a pad byte: vertex data stays aligned to four bytes
+        for (size_t i = 0; i < normals.size(); i += 3)
+            packed.insert(packed.end(), {int8_t(std::lround(normals[i] * 127)), int8_t(std::lround(normals[i + 1] * 127)),
+                                         int8_t(std::lround(normals[i + 2] * 127)), 0});
+        prim.attributes["NORMAL"] = w.add(packed.data(), packed.size(), TINYGLTF_COMPONENT_TYPE_BYTE, TINYGLTF_TYPE_VEC3, packed.size() / 4);
+        w.m.bufferViews.back().byteStride = 4;
+        w.m.accessors.back().normalized = true;
+        w.m.extensionsUsed.push_back("KHR_mesh_quantization");
+        w.m.extensionsRequired.push_back("KHR_mesh_quantization");
+    } else {
+        prim.attributes["NORMAL"] = w.floats(normals, TINYGLTF_TYPE_VEC3, 3);
+    }
     prim.attributes["TEXCOORD_0"] = w.floats(uvs, TINYGLTF_TYPE_VEC2, 2);
     prim.attributes["JOINTS_0"] = w.add(joints.data(), joints.size() * 2, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4, joints.size() / 4);
     prim.attributes["WEIGHTS_0"] = w.floats(weights, TINYGLTF_TYPE_VEC4, 4);
