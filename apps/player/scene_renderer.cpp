@@ -145,7 +145,14 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view, const Sce
         collectedFrame_ = world.clock().frameCount;
     }
     fitShadow(world, view);
-    if (sun_.shadows) drawShadowMap();
+    if (sun_.shadows) {
+        // Drawn again only when the sun's box or a caster moved since the map was last drawn.
+        uint64_t casters = shadowCastersPrint();
+        if (casters != shadowPrint_) drawShadowMap();
+        shadowPrint_ = casters;
+    } else {
+        shadowPrint_ = 0;
+    }
 
     glViewport(view.x, view.y, view.width, view.height);
     glScissor(view.shownX, view.shownY, view.shownWidth, view.shownHeight);
@@ -346,6 +353,33 @@ void SceneRenderer::fitShadow(engine::World& world, const CameraView& view) {
     ortho.at(1, 3) = -(2 * y0 + side) / side;
     ortho.at(2, 3) = -(z1 + z0) / (z1 - z0);
     sun_.viewProjection = ortho * lightView;
+}
+
+namespace {
+
+// FNV-1a over raw bytes: a print of what the shadow map shows, not a secure hash.
+void mix(uint64_t& print, const void* bytes, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) print = (print ^ b[i]) * 1099511628211ull;
+}
+
+}  // namespace
+
+uint64_t SceneRenderer::shadowCastersPrint() const {
+    uint64_t print = 14695981039346656037ull;
+    mix(print, sun_.viewProjection.data(), 16 * sizeof(float));
+    mix(print, &shadowSize_, sizeof shadowSize_);
+    for (const Placed& p : placed_) {
+        if (!p.castShadows || p.seeThrough) continue;
+        mix(print, &p.mesh, sizeof p.mesh);
+        if (p.joints >= 0) {
+            size_t count = std::min(p.renderer->bones.size(), size_t(kMaxJoints));
+            mix(print, jointMatrices_[size_t(p.joints)].m, count * sizeof(engine::Mat4));
+        } else {
+            mix(print, p.model.data(), 16 * sizeof(float));
+        }
+    }
+    return print | 1;  // never 0, which stands for no map drawn
 }
 
 void SceneRenderer::drawShadowMap() {

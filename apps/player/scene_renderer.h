@@ -7,6 +7,7 @@
 // happen in each shader, so nothing is drawn twice.
 // Sections: frame · shadows · surfaces · sky · particles · meshes on the GPU
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -92,6 +93,7 @@ private:
     void findSun(engine::World& world);
     void fitShadow(engine::World& world, const CameraView& view);
     void drawShadowMap();
+    uint64_t shadowCastersPrint() const;
     const Shader& surface(int variant);
     void setFrameUniforms(const Shader& s, engine::World& world, const CameraView& view);
     void drawSurfaces(engine::World& world, const CameraView& view, const std::vector<const Placed*>& list);
@@ -113,6 +115,7 @@ private:
     GLuint particleVao_ = 0, particleVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0;
     int shadowSize_ = 0;
+    uint64_t shadowPrint_ = 0;  // of the casters the map was last drawn with; 0 for none
     std::map<const engine::Mesh*, GpuMesh> meshes_;
     Sun sun_;
     int fogMode_ = 0;
