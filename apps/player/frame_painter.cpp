@@ -79,6 +79,7 @@ void FramePainter::paint(engine::World& world, int width, int height, const Pain
     }
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     auto layers = world.system<engine::UiSystem>().layout();
+    scene_.beginFrame(world);
     for (CameraView& view : visibleCameras(world)) {
         bool scope = isScopeCamera(*view.camera);
         // Through the scope only the lens shows the world: nothing is drawn beyond the square around it.

@@ -140,10 +140,6 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view, const Sce
     target_ = target;
     auto& env = world.system<engine::RenderSettings>();
     fogMode_ = env.fog ? int(env.fogMode) + 1 : 0;
-    if (collectedFrame_ != world.clock().frameCount) {
-        collect(world);
-        collectedFrame_ = world.clock().frameCount;
-    }
     fitShadow(world, view);
     if (sun_.shadows) {
         // Drawn again only when the sun's box or a caster moved since the map was last drawn.
@@ -198,8 +194,8 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view, const Sce
     if (++framesSinceSweep_ > 300) dropExpiredMeshes();
 }
 
-// Every enabled mesh renderer of the render list, placed once a frame for all views.
-void SceneRenderer::collect(engine::World& world) {
+// Every enabled mesh renderer of the render list and every decal, placed once a frame for all views.
+void SceneRenderer::beginFrame(engine::World& world) {
     placed_.clear();
     jointMatrices_.clear();
     std::vector<engine::Mat4> joints;

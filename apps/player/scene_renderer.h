@@ -35,6 +35,9 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // Takes what the world shows this frame, once before its views are drawn
+    // (pointers into the scene are kept only until the next call).
+    void beginFrame(engine::World& world);
     // Clears the camera's rectangle as it asks and draws the world into it: into
     // `target` when given (the view's rectangle in its pixels; particles then
     // soften against its depth), else into the window.
@@ -87,7 +90,6 @@ private:
 
     const GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
     void dropExpiredMeshes();
-    void collect(engine::World& world);
     void place(Placed& p, engine::Vec3 position, engine::Quat turn, engine::Vec3 scale);
     void collectDecals(engine::World& world);
     void findSun(engine::World& world);
@@ -125,6 +127,5 @@ private:
     std::vector<const Placed*> solid_, transparent_;
     std::vector<engine::Mat4> jointMatrices_;
     std::vector<float> streamed_;
-    unsigned long long collectedFrame_ = ~0ull;
     int framesSinceSweep_ = 0;
 };

@@ -214,6 +214,54 @@ TEST_F(PlayerScreenshots, PlayAreaAndScopeViewAreDrawnAsTheSceneSays) {
     fs::remove_all(dir);
 }
 
+// The options' resolution scale, taken at the next load of the level: the
+// world is drawn at half the window's pixels and stretched (softer detail
+// along the town's skyline), while the interface keeps every pixel it had.
+// Loading the level a second time in the window draws nothing of the first.
+TEST_F(PlayerScreenshots, AtHalfResolutionTheWorldIsSofterAndTheInterfaceUnchanged) {
+    fs::path dir = fs::temp_directory_path() / ("longshot_player_scale_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path full = dir / "full.png", half = dir / "half.png";
+    auto step = [](int n) { return json{{"op", "step"}, {"frames", n}}; };
+    auto playAndShoot = [&](const fs::path& shot) {
+        return std::vector<json>{{{"op", "load"}, {"scene", "SampleScene"}}, step(2),
+                                 {{"op", "click"}, {"object", "Play_UI/Main_Screen/Main_Screen_BG/Play_Button"}}, step(30),
+                                 {{"op", "screenshot"}, {"path", shot.string()}}};
+    };
+    std::vector<json> script = playAndShoot(full);
+    script.push_back({{"op", "prefs_set"}, {"key", "Resolution Scale"}, {"float", 0.5}});
+    for (const json& line : playAndShoot(half)) script.push_back(line);
+    script.push_back({{"op", "quit"}});
+    std::vector<json> replies = runPlayer(script, dir);
+    ASSERT_EQ(replies.size(), script.size()) << "the player stopped short";
+    for (size_t i = 0; i < script.size(); ++i)
+        EXPECT_TRUE(replies[i].value("ok", false)) << script[i].dump() << " -> " << replies[i].dump();
+    Picture a = readPng(full), b = readPng(half);
+    ASSERT_TRUE(a.ok() && b.ok());
+    ASSERT_EQ(b.width, kWidth);
+
+    // Detail: the mean step between neighbouring pixels along the skyline.
+    auto detail = [](const Picture& p) {
+        double sum = 0;
+        int n = 0;
+        for (int y = kHeight / 2 - 20; y < kHeight / 2 + 60; ++y)
+            for (int x = 300; x < 1000; ++x, ++n) sum += difference(p.at(x, y), p.at(x + 1, y));
+        return sum / n;
+    };
+    EXPECT_LT(detail(b), detail(a) * 0.85) << "full " << detail(a) << ", half " << detail(b);
+
+    SceneFacts facts;
+    facts.world.scene().findIncludingInactive(kPlayArea)->setActive(true);
+    engine::GameObject* bar = facts.world.scene().findIncludingInactive(kPlayArea + "/Player_HealthBar");
+    ASSERT_NE(bar, nullptr);
+    engine::Rect r = engine::elementRect(*bar, {float(kWidth), float(kHeight)})->bounds();
+    float most = 0;
+    for (int y = kHeight - int(r.y + r.height) + 2; y < kHeight - int(r.y) - 2; ++y)
+        for (int x = int(r.x) + 2; x < int(r.x + r.width) - 2; ++x) most = std::max(most, difference(a.at(x, y), b.at(x, y)));
+    EXPECT_LT(most, 0.02f) << "the health bar changed with the world's resolution";
+    fs::remove_all(dir);
+}
+
 // The HUD on a phone's 19.5:9 and a tablet's 4:3: the health panel keeps the
 // top-left corner and the scope control the bottom-right one, whole on
 // screen, and the health bar is drawn where the layout puts it.
