@@ -10,6 +10,7 @@
 LONGSHOT_REGISTER_COMPONENT(Rifle_Feedback) {
     type.field("View_Model", &Rifle_Feedback::View_Model)
         .field("Muzzle_Flash", &Rifle_Feedback::Muzzle_Flash)
+        .field("View_Flash", &Rifle_Feedback::View_Flash)
         .field("Shell", &Rifle_Feedback::Shell)
         .field("Shell_Delay", &Rifle_Feedback::Shell_Delay)
         .op("Eject_Shell", &Rifle_Feedback::Eject_Shell);
@@ -18,6 +19,7 @@ LONGSHOT_REGISTER_COMPONENT(Rifle_Feedback) {
 void Rifle_Feedback::onLateTick() {
     if (world().system<CombatEvents>().fired == 0) return;
     if (Muzzle_Flash) Muzzle_Flash->play();
+    if (View_Flash) View_Flash->play();
     if (View_Model && View_Model->gameObject().activeInTree()) {
         View_Model->clearTrigger("Idle");
         View_Model->play("Recoil");

@@ -18,6 +18,9 @@ class Rifle_Feedback : public engine::Component {
 public:
     engine::Ref<engine::Animator> View_Model;
     engine::Ref<engine::ParticleEffect> Muzzle_Flash;
+    // The blast as the shooter sees it over the scope: the model is turned
+    // aside while the scope is open, so its own muzzle is out of view then.
+    engine::Ref<engine::ParticleEffect> View_Flash;
     engine::Ref<Shell_Ejector> Shell;
     float Shell_Delay = 0.8f;  // seconds from the shot: the kick, then the bolt's way back
 

@@ -116,8 +116,9 @@ TEST(SniperPlay, TheRifleFlashesKicksAndCyclesItsBoltOnEveryShot) {
         return cases;
     };
     EXPECT_EQ(replies[n - 9]["value"], "Recoil");
-    auto flash = playsOf(replies[n - 8], "Swipe_Rig/Player/Muzzle/Rifle Muzzle Flash");
-    ASSERT_EQ(flash.size(), 1u);
+    EXPECT_EQ(playsOf(replies[n - 8], "Swipe_Rig/Player/Muzzle/Rifle Muzzle Flash").size(), 1u);
+    EXPECT_EQ(playsOf(replies[n - 8], "Swipe_Rig/Main Camera/Rifle View Flash").size(), 1u)
+        << "the blast seen from behind the scope, the rifle being turned aside";
     EXPECT_TRUE(inTheAir(replies[n - 7]).empty()) << "not before the bolt opens";
     auto thrown = inTheAir(replies[n - 5]);
     ASSERT_EQ(thrown.size(), 1u);
