@@ -35,6 +35,9 @@ bool isComponentOf(const Component& c) { return dynamic_cast<const T*>(&c) != nu
 std::string recordTypeName(std::type_index t);
 Value recordToValue(std::type_index t, const void* record);
 void recordFromValue(std::type_index t, const Value& v, void* record);
+// Copies a record field by field when none of its fields may hold a
+// reference; false (nothing copied) otherwise.
+bool copyPlainRecord(std::type_index t, const void* from, void* to);
 }  // namespace detail
 
 int argInt(const Value& v);
@@ -44,6 +47,19 @@ std::string argString(const Value& v);
 
 template <class M, class = void>
 struct FieldTraits;
+
+// A field type that holds no reference to a scene object or component, so a
+// copy of it is the same value in any scene. Lists are not: they are shared
+// by reference.
+template <class M>
+struct PlainField
+    : std::bool_constant<std::is_arithmetic_v<M> || std::is_enum_v<M> || std::is_same_v<M, std::string> ||
+                         std::is_same_v<M, Vec2> || std::is_same_v<M, Vec3> || std::is_same_v<M, Quat> ||
+                         std::is_same_v<M, Color>> {};
+template <class T>
+struct PlainField<AssetRef<T>> : std::true_type {};
+template <class E>
+struct PlainField<std::vector<E>> : PlainField<E> {};
 
 template <class P>
 struct PlainFieldTraits {

@@ -127,6 +127,14 @@ Value recordToValue(std::type_index t, const void* record) {
     return out;
 }
 
+bool copyPlainRecord(std::type_index t, const void* from, void* to) {
+    const RecordInfo& info = registeredRecord(t);
+    for (auto& f : info.fields)
+        if (!f.copyPlain) return false;
+    for (auto& f : info.fields) f.copyPlain(from, to);
+    return true;
+}
+
 void recordFromValue(std::type_index t, const Value& v, void* record) {
     if (v.isNull()) return;
     auto p = v.as<RecordValue>();

@@ -34,6 +34,12 @@ struct FieldInfo {
     // For list fields: writes one entry where it is, so a list that two
     // fields share stays shared. Null for other fields.
     std::function<void(Component&, size_t, const Value&)> setEntry;
+    // For fields that cannot hold a reference (numbers, text, vectors,
+    // colours, names, assets, plain sequences of them and records of them):
+    // copies the value straight from one component to another, as spawning
+    // does, without the round trip through a Value, and returns true. False
+    // (nothing copied) or null for other fields.
+    std::function<bool(const Component& from, Component& to)> copyPlain;
 };
 
 struct OpInfo {
@@ -63,6 +69,7 @@ struct RecordInfo {
         FieldType type;
         std::function<Value(const void*)> get;
         std::function<void(void*, const Value&)> set;
+        std::function<void(const void*, void*)> copyPlain;  // as FieldInfo's, null when the field may hold a reference
     };
     std::string name;
     std::type_index type = typeid(void);
@@ -83,6 +90,8 @@ public:
         f.type = FieldTraits<M>::type();
         f.get = [member](const void* r) { return FieldTraits<M>::toValue(static_cast<const R*>(r)->*member); };
         f.set = [member](void* r, const Value& v) { FieldTraits<M>::fromValue(v, static_cast<R*>(r)->*member); };
+        if constexpr (PlainField<M>::value)
+            f.copyPlain = [member](const void* from, void* to) { static_cast<R*>(to)->*member = static_cast<const R*>(from)->*member; };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -107,6 +116,15 @@ public:
         f.set = [member](Component& c, const Value& v) { FieldTraits<M>::fromValue(v, static_cast<T&>(c).*member); };
         if constexpr (requires(M& m, const Value& v) { FieldTraits<M>::setEntry(m, size_t(0), v); })
             f.setEntry = [member](Component& c, size_t i, const Value& v) { FieldTraits<M>::setEntry(static_cast<T&>(c).*member, i, v); };
+        if constexpr (PlainField<M>::value)
+            f.copyPlain = [member](const Component& from, Component& to) {
+                static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+                return true;
+            };
+        else if constexpr (std::is_base_of_v<Record, M>)
+            f.copyPlain = [member](const Component& from, Component& to) {
+                return detail::copyPlainRecord(typeid(M), &(static_cast<const T&>(from).*member), &(static_cast<T&>(to).*member));
+            };
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -136,7 +136,7 @@ GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotatio
         const TypeInfo* type = src->typeInfo();
         for (auto& f : type->fields) {
             try {
-                f.set(*dst, remap(f.get(*src), objects, components));
+                if (!f.copyPlain || !f.copyPlain(*src, *dst)) f.set(*dst, remap(f.get(*src), objects, components));
             } catch (const std::exception& e) {
                 log::error("spawn of '{}': {}.{} not copied: {}", original.path(), type->name, f.name, e.what());
             }

@@ -68,9 +68,14 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     for (Transform* p = newParent; p; p = p->parent_)
         if (p == this) throw std::invalid_argument("an object cannot become a child of its own subtree");
-    Vec3 pos = position();
-    Quat rot = rotation();
-    Vec3 lossy = lossyScale();
+    // The world pose is read only when it is to stay.
+    Vec3 pos, lossy;
+    Quat rot;
+    if (worldPositionStays) {
+        pos = position();
+        rot = rotation();
+        lossy = lossyScale();
+    }
     const bool wasActive = owner_.activeInTree();
     if (parent_) {
         auto& sib = parent_->children_;
