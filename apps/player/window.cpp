@@ -136,6 +136,9 @@ void Window::toggleFullscreen() {
 
 void Window::beginGuiFrame() {
     ImGui_ImplOpenGL3_NewFrame();
+    // The backend has uploaded the font atlas by now: its pixels need not stay
+    // in memory too (they are made again from the fonts if ever needed).
+    if (ImGui::GetIO().Fonts->TexPixelsRGBA32 || ImGui::GetIO().Fonts->TexPixelsAlpha8) ImGui::GetIO().Fonts->ClearTexData();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     if (pixelRatio_ > 1) {
