@@ -30,10 +30,29 @@ Quat quatAt(const std::vector<float>& v, size_t key) { return {v[key * 4], v[key
 
 void AnimationClip::sample(float time, std::vector<NodePose>& poses) const {
     time = std::clamp(time, 0.0f, length);
-    for (const AnimationChannel& c : channels) {
+    if (sameTimesAs_.size() != channels.size()) {
+        sameTimesAs_.resize(channels.size());
+        for (size_t i = 0; i < channels.size(); ++i) {
+            size_t k = 0;
+            while (k < i && (channels[k].step != channels[i].step || channels[k].times != channels[i].times)) ++k;
+            sameTimesAs_[i] = k;
+        }
+    }
+    // The span of each group's first channel, once it is found this sample.
+    thread_local std::vector<Span> spans;
+    thread_local std::vector<unsigned char> found;
+    spans.resize(channels.size());
+    found.assign(channels.size(), 0);
+    for (size_t i = 0; i < channels.size(); ++i) {
+        const AnimationChannel& c = channels[i];
         if (c.node < 0 || size_t(c.node) >= poses.size() || c.times.empty()) continue;
         NodePose& p = poses[size_t(c.node)];
-        Span s = spanAt(c.times, time, c.step);
+        size_t group = sameTimesAs_[i];
+        if (!found[group]) {
+            spans[group] = spanAt(c.times, time, c.step);
+            found[group] = 1;
+        }
+        const Span& s = spans[group];
         switch (c.path) {
         case AnimationChannel::Path::Translation:
             p.position = lerpUnclamped(vec3At(c.values, s.first), vec3At(c.values, s.second), s.t);

@@ -41,6 +41,13 @@ public:
     // Writes the pose at `time` (clamped into the clip) into `poses`, one per
     // model node; nodes outside `poses` are left alone.
     void sample(float time, std::vector<NodePose>& poses) const;
+
+private:
+    // Per channel, the first channel keyed at the same times: a model's
+    // channels mostly share their key times, so the keys around a time are
+    // looked up once per group. Found on the first sample (channels are
+    // filled in before).
+    mutable std::vector<size_t> sameTimesAs_;
 };
 
 // `a` moved towards `b` by `t` in [0, 1], part by part; a part keyed in only one is taken from it.
