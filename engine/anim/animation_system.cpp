@@ -6,23 +6,16 @@
 
 namespace engine {
 
-void AnimationSystem::add(Animator& a) {
-    remove(a);
-    animators_.push_back(std::static_pointer_cast<Animator>(a.shared_from_this()));
-}
-
-void AnimationSystem::remove(Animator& a) {
-    std::erase_if(animators_, [&a](const std::weak_ptr<Animator>& w) {
-        auto p = w.lock();
-        return !p || p.get() == &a;
-    });
-}
+void AnimationSystem::add(Animator& a) { animators_.add(a); }
+void AnimationSystem::remove(Animator& a) { animators_.remove(a); }
 
 void AnimationSystem::afterUpdate(World&, float dt) {
-    // Events may enable or disable animators; work on a snapshot.
-    auto snapshot = animators_;
-    for (auto& w : snapshot)
-        if (auto a = w.lock(); a && a->activeAndEnabled()) a->advance(dt);
+    // Events may enable or disable animators: those of the frame's start
+    // advance, each if it is still enabled on an active object at its turn.
+    // Removal waits for the frame's end, so none is freed meanwhile.
+    advancing_ = animators_.members();
+    for (Animator* a : advancing_)
+        if (a->activeAndEnabled()) a->advance(dt);
 }
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 // Advances every enabled animator on an active object once per frame, after
 // the tweens and before the late ticks, in scaled game time. Animation events
 // run here.
-#include <memory>
 #include <vector>
 
+#include "engine/scene/roster.h"
 #include "engine/scene/system.h"
 
 namespace engine {
@@ -20,7 +20,8 @@ public:
     void remove(Animator& a);
 
 private:
-    std::vector<std::weak_ptr<Animator>> animators_;
+    Roster<Animator> animators_;
+    std::vector<Animator*> advancing_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/roster.h"
 #include "engine/scene/world.h"
 #include "support/probe.h"
 
@@ -71,6 +72,24 @@ TEST_F(SceneTest, TagSearchesKeepSceneOrderThroughTagChanges) {
     EXPECT_EQ(scene.findWithTag("Enemy"), nullptr);
     b.setActive(true);
     EXPECT_EQ(scene.findAllWithTag("Enemy"), (std::vector<GameObject*>{&b}));
+}
+
+// A roster keeps its members in the order they last joined; one that leaves,
+// or is destroyed without leaving, is gone from it.
+TEST_F(SceneTest, RosterKeepsJoiningOrderThroughLeavesAndRemovals) {
+    GameObject& o = scene.createObject("o");
+    Probe& a = o.addComponent<Probe>();
+    Probe& b = o.addComponent<Probe>();
+    Probe& c = o.addComponent<Probe>();
+    Roster<Probe> roster;
+    for (Probe* p : {&a, &b, &c}) roster.add(*p);
+    roster.remove(b);
+    roster.add(a);
+    EXPECT_EQ(roster.members(), (std::vector<Probe*>{&c, &a}));
+    scene.destroy(c);
+    world.step(0.016f);
+    roster.add(b);
+    EXPECT_EQ(roster.members(), (std::vector<Probe*>{&a, &b}));
 }
 
 TEST_F(SceneTest, LookAtAndRotateInOwnSpace) {
