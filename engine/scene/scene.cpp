@@ -190,12 +190,13 @@ void Scene::compact() {
     }
     compactPending_ = false;
     leaveHookLists();
-    auto dead = [](const std::shared_ptr<GameObject>& p) { return p->destroyed_; };
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
+    // The tag index holds plain pointers: it lets go of the dead while objects_ still keeps them alive.
     for (auto it = byTag_.begin(); it != byTag_.end();) {
         std::erase_if(it->second, [](GameObject* o) { return o->destroyed_; });
         it = it->second.empty() ? byTag_.erase(it) : std::next(it);
     }
+    auto dead = [](const std::shared_ptr<GameObject>& p) { return p->destroyed_; };
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
     templates_.erase(std::remove_if(templates_.begin(), templates_.end(), dead), templates_.end());
 }
 
