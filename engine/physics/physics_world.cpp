@@ -1,3 +1,7 @@
+// The physics world: its records of bodies, colliders and ragdolls, how what
+// changed reaches Bullet (a sync looks at marked records, and at every pose
+// only when some transform moved), the step, and the queries.
+// Sections: membership · shapes and poses · stepping · queries
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
@@ -253,8 +257,6 @@ void PhysicsWorld::queueForces(BodyRecord& body) {
     body.forced = true;
     impl_->forced.push_back(&body);
 }
-
-btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
 
 Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world.getGravity()); }
 
@@ -678,7 +680,7 @@ void PhysicsWorld::sync(bool step) {
     if (step) {
         for (BodyRecord* rb : m.changedBodies) {
             rb->queued = false;
-            m.applySettings(*rb);
+            if (rb->enabled) m.applySettings(*rb);  // one switched off since gets them when it comes back
         }
         m.changedBodies.clear();
     }
@@ -694,7 +696,6 @@ void PhysicsWorld::sync(bool step) {
     }
     m.changedColliders.clear();
 
-    // Taken one at a time: rebuilding one body never makes another due.
     for (size_t i = 0; i < m.dueCompounds.size(); ++i) {
         BodyRecord& rb = *m.dueCompounds[i];
         rb.due = false;

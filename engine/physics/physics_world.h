@@ -13,15 +13,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/math/ray.h"
 #include "engine/math/vec.h"
 #include "engine/physics/physics_handle.h"
 #include "engine/physics/ray_hit.h"
-#include "engine/math/ray.h"
 #include "engine/scene/collision.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/system.h"
-
-class btDiscreteDynamicsWorld;
 
 namespace engine {
 
@@ -61,11 +59,9 @@ public:
     // Colliders touching or inside the sphere, in scene order.
     std::vector<Collider*> overlapSphere(Vec3 centre, float radius, int layerMask = kAllLayers);
 
-    // Pushes transforms moved by code and changed settings into the world now.
+    // Pushes transforms moved by code and changed collider settings into the
+    // world now; a body's own settings reach Bullet at the next step.
     void syncTransforms();
-
-    // The Bullet world underneath, for tools and measurements.
-    btDiscreteDynamicsWorld& bulletWorld();
 
 private:
     friend class Collider;
