@@ -25,8 +25,10 @@ void SoundStream::hold(size_t first, size_t last) {
         window_.clear();
         windowStart_ = end = first;
     } else if (first - windowStart_ > kKeep) {
-        window_.erase(window_.begin(), window_.begin() + long(2 * (first - windowStart_)));
-        windowStart_ = first;
+        // Let go of what has been played (all of it when `first` is a little past the window).
+        size_t drop = std::min(first, end) - windowStart_;
+        window_.erase(window_.begin(), window_.begin() + long(2 * drop));
+        windowStart_ += drop;
     }
     while (end <= last) {
         size_t had = window_.size();

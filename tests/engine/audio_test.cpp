@@ -478,7 +478,10 @@ TEST(SoundStream, GivesRenderClipsFramesWhileDecodingOnlyALittleAhead) {
         };
         EXPECT_TRUE(same(0, 1000));
         EXPECT_LT(stream.decodedFrames(), stream.frames() / 10) << "a second of a 20 s loop is not decoded to start it";
-        EXPECT_TRUE(same(1000, stream.frames())) << "played through";
+        EXPECT_TRUE(same(1000, 2100));
+        EXPECT_TRUE(same(6000, 6100)) << "a little past what was decoded";
+        EXPECT_TRUE(same(100000, 100100)) << "far ahead: a voice that starts late";
+        EXPECT_TRUE(same(0, stream.frames())) << "played through from the start";
         EXPECT_TRUE(same(0, 5000)) << "back to the start, as a loop goes round";
     }
     std::filesystem::remove(wavPath);
