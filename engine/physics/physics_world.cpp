@@ -315,6 +315,8 @@ void PhysicsWorld::add(Rigidbody& rb) {
     record.enabled = true;
     record.poseVersion = physics::kNeverPosed;
     impl_->compoundDue(record);  // which applies the settings too
+    // Forces given while it was away are waiting for its first step back.
+    if (record.pendingForce != Vec3::zero() || record.pendingAcceleration != Vec3::zero()) queueForces(record);
     impl_->structureDirty = true;
     impl_->ordered = false;
     impl_->membershipChanged = true;
@@ -714,16 +716,23 @@ void PhysicsWorld::syncTransforms() { sync(false); }
 // --- stepping --------------------------------------------------------------
 
 void PhysicsWorld::Impl::applyPendingForces() {
-    for (BodyRecord* rb : forced) {
-        rb->forced = false;
-        if (!rb->enabled) continue;
+    // Forces too small to count wait (and add up) without waking the body;
+    // a body switched off keeps its forces for when it comes back.
+    std::erase_if(forced, [](BodyRecord* rb) {
+        bool exactlyNone = rb->pendingForce.sqrMagnitude() == 0 && rb->pendingAcceleration.sqrMagnitude() == 0;
+        if (!rb->enabled || exactlyNone) {
+            rb->forced = false;
+            return true;
+        }
+        if (rb->pendingForce == Vec3::zero() && rb->pendingAcceleration == Vec3::zero()) return false;
         if (!rb->rigidbody->isKinematic) {
             rb->body->applyCentralForce(toBt(rb->pendingForce + rb->pendingAcceleration * rb->applied.mass));
             rb->body->activate(true);
         }
         rb->pendingForce = rb->pendingAcceleration = Vec3::zero();
-    }
-    forced.clear();
+        rb->forced = false;
+        return true;
+    });
 }
 
 void PhysicsWorld::Impl::writeBack() {

@@ -290,6 +290,18 @@ TEST_F(PhysicsTest, EachForceModeChangesVelocityAsItShould) {
     }
 }
 
+TEST_F(PhysicsTest, AForceGivenWhileABodyIsSwitchedOffActsInItsFirstStepBack) {
+    GameObject& crate = box("crate", {0, 0, 0});
+    Rigidbody& rb = body(crate);
+    steps(1);
+    rb.setEnabled(false);
+    rb.applyForce({0, 2000, 0});  // 2,000 N on 1 kg for one step of 0.02 s: 40 m/s
+    steps(3);
+    rb.setEnabled(true);
+    steps(1);
+    EXPECT_NEAR(rb.velocity().y, 40 - 9.81f * 0.04f, 0.1f);
+}
+
 TEST_F(PhysicsTest, RelativeForceIsInTheBodysOwnAxes) {
     GameObject& o = box("rocket", Vec3::zero());
     o.transform().setEulerAngles({0, 90, 0});  // forward is world +x
