@@ -51,8 +51,6 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     Values values_;
     Values unwritten_;
-    // A damaged file that could not be moved aside is never written over.
-    bool stuckDamaged_ = false;
 };
 
 }  // namespace engine
