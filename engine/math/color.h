@@ -21,4 +21,9 @@ struct Color {
 
 Color lerp(Color a, Color b, float t);  // t clamped to [0, 1]
 
+// A colour in linear light (as model files keep their factors) as it looks on
+// screen (gamma 2.2), the way materials hold colours and the player decodes
+// them; alpha unchanged.
+Color fromLinear(Color linear);
+
 }  // namespace engine

@@ -207,7 +207,8 @@ AssetRef<Material> readMaterial(const tinygltf::Material& gm, Pictures& pictures
     auto mat = std::make_shared<Material>();
     mat->setName(name);
     const auto& pbr = gm.pbrMetallicRoughness;
-    mat->color = colorOf(pbr.baseColorFactor, Color::white());
+    // The file's factor is linear light; a material's colour is as seen on screen.
+    mat->color = fromLinear(colorOf(pbr.baseColorFactor, Color::white()));
     mat->picture = pictures.of(pbr.baseColorTexture.index, true);
     mat->metallic = float(std::clamp(pbr.metallicFactor, 0.0, 1.0));
     mat->roughness = float(std::clamp(pbr.roughnessFactor, 0.0, 1.0));

@@ -44,7 +44,7 @@ public:
     static constexpr const char* kKind = "Material";
 
     MaterialShader shader = MaterialShader::Lit;
-    Color color = Color::white();
+    Color color = Color::white();  // as seen on screen, like a picture's texels
     AssetRef<Picture> picture;  // optional, tinted by color
     // Models' materials (metallic-roughness).
     AssetRef<Picture> normalMap;          // tangent space, +Y up the picture

@@ -256,6 +256,16 @@ TEST(ModelLoader, NormalsStoredAsBytesLoadAsUnitNormalsInTheEnginesAxes) {
     }
 }
 
+TEST(ModelLoader, AMaterialsLinearFactorBecomesTheColourSeenOnScreen) {
+    // Half grey on screen is 0.5^2.2 in linear light; drawn as stored, it came out a quarter as bright.
+    auto model = loadModelFromMemory(enginetest::twoBoneModelGlb(false, {0.2176, 1, 0, 0.5}), "m");
+    Color c = model->meshMaterials.at(0).at(0)->color;
+    EXPECT_NEAR(c.r, 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(c.g, 1);
+    EXPECT_FLOAT_EQ(c.b, 0);
+    EXPECT_FLOAT_EQ(c.a, 0.5f) << "alpha is coverage, not light";
+}
+
 TEST(ModelLoader, CorruptBytesNeverCrashTheLoader) {
     // Every single-byte change in the first kilobyte, and every cut: an error or a model, never a crash.
     std::string good = enginetest::twoBoneModelGlb();

@@ -76,8 +76,9 @@ struct Writer {
 }  // namespace testmodel
 
 // The model's bytes as a .glb; with byteNormals, its normals stored as
-// normalised signed bytes (KHR_mesh_quantization), as the level models are.
-inline std::string twoBoneModelGlb(bool byteNormals = false) {
+// normalised signed bytes (KHR_mesh_quantization), as the level models are;
+// baseColor is its material's factor, in linear light as glTF keeps it.
+inline std::string twoBoneModelGlb(bool byteNormals = false, std::vector<double> baseColor = {1, 1, 1, 1}) {
     testmodel::Writer w;
     w.m.asset.version = "2.0";
     w.m.buffers.resize(1);
@@ -153,7 +154,7 @@ inline std::string twoBoneModelGlb(bool byteNormals = false) {
     tinygltf::Material material;
     material.name = "Cloth";
     material.pbrMetallicRoughness.baseColorTexture.index = 0;
-    material.pbrMetallicRoughness.baseColorFactor = {1, 1, 1, 1};
+    material.pbrMetallicRoughness.baseColorFactor = baseColor;
     material.pbrMetallicRoughness.metallicFactor = 0;  // cloth, not glTF's default metal
     material.pbrMetallicRoughness.roughnessFactor = 0.8;
     w.m.materials.push_back(material);
