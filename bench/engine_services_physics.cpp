@@ -3,11 +3,16 @@
 // (btDiscreteDynamicsWorld, static bounds updated only when they move), the
 // same shapes and margins, the same ray end points. The "ratio" counter is
 // our time over Bullet's; the ray benchmark fails when the hit counts differ.
+// Both sides take turns in small slices, each going first in every other
+// one, and are timed by this thread's processor time: on a shared, loaded
+// machine both meet the same conditions and neither pays for waiting for a core.
 // Goals: at rest <= 1.2, falling <= 1.1, rays <= 1.05.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,9 +27,12 @@ using namespace engine;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// Processor time this thread has used, in seconds.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // 1,000 boxes on a 10 x 10 x 10 grid, 4 apart.
 Vec3 gridPoint(int i) { return {float(i % 10) * 4, float(i / 10 % 10) * 4, float(i / 100) * 4}; }
@@ -110,26 +118,43 @@ void BM_RayCast100k_OursVsBullet(benchmark::State& state) {
         }
     }
 
+    auto castOurs = [&](size_t from, size_t to) {
+        int hits = 0;
+        for (size_t i = from; i < to; ++i) {
+            RayHit hit;
+            hits += physics.castRay(cases[i].origin, cases[i].direction, hit, kRayLength);
+        }
+        return hits;
+    };
+    auto castBullet = [&](size_t from, size_t to) {
+        int hits = 0;
+        for (size_t i = from; i < to; ++i) {
+            const RayCase& r = cases[i];
+            Vec3 end = r.origin + r.direction * kRayLength;
+            btVector3 a(r.origin.x, r.origin.y, r.origin.z), b(end.x, end.y, end.z);
+            btCollisionWorld::ClosestRayResultCallback cb(a, b);
+            bullet.world.rayTest(a, b, cb);
+            hits += cb.hasHit();
+        }
+        return hits;
+    };
+    constexpr size_t kSlice = 1000;
     double ours = 0, theirs = 0;
     int hitsOurs = 0, hitsTheirs = 0;
     for (auto _ : state) {
         hitsOurs = hitsTheirs = 0;
-        auto t0 = Clock::now();
-        for (const RayCase& r : cases) {
-            RayHit hit;
-            hitsOurs += physics.castRay(r.origin, r.direction, hit, kRayLength);
+        for (size_t from = 0; from < cases.size(); from += kSlice) {
+            size_t to = std::min(cases.size(), from + kSlice);
+            bool oursFirst = from / kSlice % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                bool mine = (turn == 0) == oursFirst;
+                double t0 = threadSeconds();
+                int hits = mine ? castOurs(from, to) : castBullet(from, to);
+                double spent = threadSeconds() - t0;
+                (mine ? hitsOurs : hitsTheirs) += hits;
+                (mine ? ours : theirs) += spent;
+            }
         }
-        auto t1 = Clock::now();
-        for (const RayCase& r : cases) {
-            Vec3 end = r.origin + r.direction * kRayLength;
-            btVector3 from(r.origin.x, r.origin.y, r.origin.z), to(end.x, end.y, end.z);
-            btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            bullet.world.rayTest(from, to, cb);
-            hitsTheirs += cb.hasHit();
-        }
-        auto t2 = Clock::now();
-        ours += seconds(t1 - t0);
-        theirs += seconds(t2 - t1);
     }
     state.counters["ours_ns_per_ray"] = ours * 1e9 / (double(state.iterations()) * kRays);
     state.counters["bullet_ns_per_ray"] = theirs * 1e9 / (double(state.iterations()) * kRays);
@@ -226,14 +251,15 @@ void stepBoth(benchmark::State& state, Placement at, int restart, int settle) {
             }
             state.ResumeTiming();
         }
-        ++step;
-        auto t0 = Clock::now();
-        ours->step();
-        auto t1 = Clock::now();
-        theirs->step();
-        auto t2 = Clock::now();
-        oursTime += seconds(t1 - t0);
-        theirTime += seconds(t2 - t1);
+        // Each side goes first in every other step.
+        bool oursFirst = ++step % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            bool mine = (turn == 0) == oursFirst;
+            double t0 = threadSeconds();
+            if (mine) ours->step();
+            else theirs->step();
+            (mine ? oursTime : theirTime) += threadSeconds() - t0;
+        }
     }
     state.counters["ours_us_per_step"] = oursTime * 1e6 / double(state.iterations());
     state.counters["bullet_us_per_step"] = theirTime * 1e6 / double(state.iterations());

@@ -2,6 +2,7 @@
 // Inside the physics folder only: what the physics world keeps for each
 // component it holds. The world owns every Bullet object here; components see
 // their record only through their handle.
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,8 @@ struct ColliderRecord {
     bool queued = false;         // in the world's list of changed settings
     // Declared in the order they point into each other, so they go in the reverse.
     std::shared_ptr<const void> shapeData;      // what the shape points into (a mesh's triangles)
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;    // its own, or one shared with like colliders standing alone
+    bool sharedShape = false;
     std::unique_ptr<btCollisionObject> object;  // when it stands alone
     Vec3 builtScale;
     unsigned long long poseVersion = kNeverPosed;
@@ -60,6 +62,24 @@ struct BodyRecord {
     Vec3 pendingForce;         // newtons for the next step
     Vec3 pendingAcceleration;  // metres per second squared for the next step
     Vec3 stepStartVelocity;
+};
+
+// Colliders standing alone whose shapes are alike (a level's many crates and
+// walls of one size) share one Bullet shape, which keeps queries and contacts
+// in fewer cache lines. A shared shape points at no collider: the object does.
+class SharedShapes {
+public:
+    // The shape given, or an alike one already in use.
+    std::shared_ptr<btCollisionShape> share(std::unique_ptr<btCollisionShape> shape);
+
+private:
+    struct Key {
+        int type, upAxis;
+        btScalar x, y, z, margin;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::map<Key, std::weak_ptr<btCollisionShape>> shapes_;
+    size_t sweepAt_ = 64;  // entries whose shapes are gone are swept out as the map grows
 };
 
 // A ragdoll's bodies and joints, built by the component and kept by the world.

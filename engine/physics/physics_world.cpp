@@ -71,6 +71,14 @@ Vec3 hitNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpac
     return unit(fromBt(n));
 }
 
+// The body a hit collider moves with, read off the Bullet object it was found
+// on: right after a sync a solid collider standing alone belongs to no body
+// (it would be part of one), so only a trigger looks for one above it.
+Rigidbody* bodyOfHit(const btCollisionObject* o, const Collider& c) {
+    if (o->getUserIndex() == bullet::kBody) return static_cast<Rigidbody*>(o->getUserPointer());
+    return o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE ? c.attachedRigidbody() : nullptr;
+}
+
 struct NearestRay : btCollisionWorld::RayResultCallback {
     int mask;
     Collider* collider = nullptr;
@@ -103,6 +111,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     struct Found {
         btScalar fraction;
         Collider* collider;
+        const btCollisionObject* object;
         Vec3 normal;
     };
     int mask;
@@ -115,7 +124,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = colliderOf(r);
         if (c && hitOnLayer(r.m_collisionObject, *c, mask)) {
-            found.push_back({r.m_hitFraction, c, hitNormal(r, normalInWorldSpace)});
+            found.push_back({r.m_hitFraction, c, r.m_collisionObject, hitNormal(r, normalInWorldSpace)});
             m_collisionObject = r.m_collisionObject;
         }
         return m_closestHitFraction;
@@ -160,6 +169,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<RagdollRecord>> ragdolls;
+    physics::SharedShapes sharedShapes;
     // What changed since the last sync: marked settings, and bodies whose compound is due.
     std::vector<ColliderRecord*> changedColliders;
     std::vector<BodyRecord*> changedBodies;
@@ -419,6 +429,7 @@ void PhysicsWorld::Impl::resolveOwners() {
 void PhysicsWorld::Impl::place(ColliderRecord& c, BodyRecord* body) {
     c.poseVersion = physics::kNeverPosed;
     if (body) {
+        if (c.sharedShape) c.built = false;  // the body builds it a shape of its own
         body->parts.push_back(&c);
         compoundDue(*body);
         c.body = body;
@@ -461,14 +472,41 @@ void PhysicsWorld::Impl::unplace(ColliderRecord& c) {
 
 // --- shapes and poses ------------------------------------------------------
 
+std::shared_ptr<btCollisionShape> physics::SharedShapes::share(std::unique_ptr<btCollisionShape> shape) {
+    int type = shape->getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE)
+        return std::shared_ptr<btCollisionShape>(std::move(shape));
+    btVector3 d = static_cast<const btConvexInternalShape&>(*shape).getImplicitShapeDimensions();
+    int upAxis = type == CAPSULE_SHAPE_PROXYTYPE ? static_cast<const btCapsuleShape&>(*shape).getUpAxis() : 0;
+    Key key{type, upAxis, d.x(), d.y(), d.z(), shape->getMargin()};
+    // Sizes that are not numbers have no order to be found by.
+    if (!std::isfinite(key.x + key.y + key.z + key.margin)) return std::shared_ptr<btCollisionShape>(std::move(shape));
+    if (shapes_.size() >= sweepAt_) {
+        std::erase_if(shapes_, [](const auto& entry) { return entry.second.expired(); });
+        sweepAt_ = std::max<size_t>(64, 2 * shapes_.size());
+    }
+    std::weak_ptr<btCollisionShape>& slot = shapes_[key];
+    if (auto alike = slot.lock()) return alike;
+    std::shared_ptr<btCollisionShape> made(std::move(shape));
+    made->setUserPointer(nullptr);
+    slot = made;
+    return made;
+}
+
 bool PhysicsWorld::Impl::rebuildShape(ColliderRecord& c) {
     Vec3 scale = absolute(c.collider->transform().lossyScale());
     BuiltShape built = c.collider->buildShape(scale);
     c.built = true;
     c.builtScale = scale;
-    c.shape = std::move(built.shape);
+    // A part of a body has a shape of its own, which tells which collider of the body was met.
+    c.sharedShape = built.shape && !c.body;
+    if (c.sharedShape) {
+        c.shape = sharedShapes.share(std::move(built.shape));
+    } else {
+        c.shape = std::move(built.shape);
+        if (c.shape) c.shape->setUserPointer(c.collider);
+    }
     c.shapeData = std::move(built.data);
-    if (c.shape) c.shape->setUserPointer(c.collider);
     return c.shape != nullptr;
 }
 
@@ -826,14 +864,6 @@ float PhysicsWorld::rayLength(Vec3 origin, float maxDistance) const {
     return std::min(maxDistance, std::sqrt(farSqr) + 1);
 }
 
-// Right after a sync a solid collider standing alone belongs to no body (it
-// would be part of one), so only a trigger looks for one above it.
-Rigidbody* PhysicsWorld::bodyOfHit(const Collider& c) const {
-    const ColliderRecord* r = c.handle_.collider();
-    if (r && r->body) return r->body->rigidbody;
-    return c.isTrigger ? c.attachedRigidbody() : nullptr;
-}
-
 bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, int layerMask) {
     Vec3 dir = unit(direction);
     if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
@@ -845,7 +875,7 @@ bool PhysicsWorld::castRay(Vec3 origin, Vec3 direction, RayHit& hit, float maxDi
     impl_->world.rayTest(from, to, ray);
     if (!ray.collider) return false;
     hit.collider = ray.collider;
-    hit.rigidbody = bodyOfHit(*ray.collider);
+    hit.rigidbody = bodyOfHit(ray.m_collisionObject, *ray.collider);
     hit.distance = float(ray.m_closestHitFraction) * length;
     hit.point = origin + dir * hit.distance;
     hit.normal = ray.normal();
@@ -871,7 +901,7 @@ std::vector<RayHit> PhysicsWorld::castRayAll(Vec3 origin, Vec3 direction, float 
     for (auto& f : rays.found) {
         RayHit h;
         h.collider = f.collider;
-        h.rigidbody = bodyOfHit(*f.collider);
+        h.rigidbody = bodyOfHit(f.object, *f.collider);
         h.distance = float(f.fraction) * length;
         h.point = origin + dir * h.distance;
         h.normal = f.normal;

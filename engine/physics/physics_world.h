@@ -91,7 +91,6 @@ private:
     // `step` also applies the bodies' changed settings.
     void sync(bool step);
     float rayLength(Vec3 origin, float maxDistance) const;
-    Rigidbody* bodyOfHit(const Collider& c) const;
     void queueCollision(Collider& self, Collider& other, std::vector<ContactPoint> contacts);
 
     World& world_;

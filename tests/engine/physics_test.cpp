@@ -214,6 +214,33 @@ TEST_F(PhysicsTest, CollidersOnABodyAndItsChildrenFormOneBody) {
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
 }
 
+// Like colliders standing alone may share one Bullet shape; each still answers for itself.
+TEST_F(PhysicsTest, AlikeCollidersStayTheirOwnWhenOneIsResizedOrJoinsABody) {
+    GameObject& left = box("left", {-2, 0, 5});
+    GameObject& right = box("right", {2, 0, 5});
+    RayHit hit;
+    left.getComponent<BoxCollider>()->size = {1, 1, 3};
+    ASSERT_TRUE(physics.castRay({-2, 0, 0}, Vec3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    ASSERT_TRUE(physics.castRay({2, 0, 0}, Vec3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+    // Back to the same size as its neighbour, then part of a body of its own.
+    left.getComponent<BoxCollider>()->size = Vec3::one();
+    ASSERT_TRUE(physics.castRay({-2, 0, 0}, Vec3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    Rigidbody& rb = body(left, false);
+    ASSERT_TRUE(physics.castRay({-2, 0, 0}, Vec3::forward(), hit));
+    EXPECT_EQ(&hit.gameObject(), &left);
+    EXPECT_EQ(hit.rigidbody, &rb);
+    ASSERT_TRUE(physics.castRay({2, 0, 0}, Vec3::forward(), hit));
+    EXPECT_EQ(&hit.gameObject(), &right);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    auto near = physics.overlapSphere({-2, 0, 5}, 0.1f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(&near[0]->gameObject(), &left);
+}
+
 TEST_F(PhysicsTest, RayStartingInsideAColliderGoesOnToWhatLiesBeyond) {
     box("player", Vec3::zero(), {4, 4, 4});
     box("target", {0, 0, 10});
