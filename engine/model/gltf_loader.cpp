@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -123,6 +124,14 @@ uint32_t integerAt(const Span& s, size_t element, int k) {
 std::vector<float> floats(const tinygltf::Model& m, int accessor, std::initializer_list<int> components, const std::string& what) {
     Span s = spanOf(m, accessor, components, what);
     std::vector<float> out(s.count * size_t(s.components));
+    if (s.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+        // Floats as they are, a row at a time; what is not finite reads as 0, as componentAt has it.
+        const size_t row = size_t(s.components) * sizeof(float);
+        for (size_t i = 0; i < s.count; ++i) std::memcpy(out.data() + i * size_t(s.components), s.data + i * s.stride, row);
+        for (float& f : out)
+            if (!std::isfinite(f)) f = 0;
+        return out;
+    }
     for (size_t i = 0; i < s.count; ++i)
         for (int k = 0; k < s.components; ++k) out[i * size_t(s.components) + size_t(k)] = componentAt(s, i, k);
     return out;
