@@ -47,7 +47,7 @@ Player::Player(std::unique_ptr<Window> window, PlayerOptions options)
     options_.run.screenHeight = height_;
     session_ = std::make_unique<Session>(options_.run);
     engine::World& world = session_->world();
-    world.system<engine::RenderQuality>().shadows = options_.shadows;
+    world.system<engine::RenderQuality>().shadowsAllowed = options_.shadows;
     input_ = std::make_unique<SdlInput>(world.system<engine::Input>());
     audio_ = std::make_unique<AudioOutput>();
     painter_ = std::make_unique<FramePainter>(options_.run.contentDir, window_->interfaceFont());

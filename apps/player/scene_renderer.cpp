@@ -294,7 +294,7 @@ void SceneRenderer::findSun(engine::World& world) {
 // the camera turns.
 void SceneRenderer::fitShadow(engine::World& world, const CameraView& view) {
     const auto& quality = world.system<engine::RenderQuality>();
-    sun_.shadows = sun_.present && quality.shadows;
+    sun_.shadows = sun_.present && quality.shadows && quality.shadowsAllowed;
     if (!sun_.shadows) return;
     if (shadowSize_ != quality.shadowMapSize) {
         shadowSize_ = quality.shadowMapSize;
