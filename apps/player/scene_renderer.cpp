@@ -66,6 +66,7 @@ std::unique_ptr<Shader> build(const std::string& defs, const char* vertex, const
 constexpr int kBaseUnit = 0, kNormalUnit = 1, kEmissiveUnit = 2, kShadowUnit = 3;
 constexpr int kSpriteUnit = 0, kSceneDepthUnit = 1;
 constexpr int kParticleFloats = 10;
+constexpr int kSoftwareShadowMapSize = 1024;  // texels on a side, at most
 
 // A 1x1 shadow map at the far plane, where nothing is in shadow: bound while
 // shadows are off, since WebGL draws nothing while a shadow sampler has no
@@ -296,8 +297,12 @@ void SceneRenderer::fitShadow(engine::World& world, const CameraView& view) {
     const auto& quality = world.system<engine::RenderQuality>();
     sun_.shadows = sun_.present && quality.shadows && quality.shadowsAllowed;
     if (!sun_.shadows) return;
-    if (shadowSize_ != quality.shadowMapSize) {
-        shadowSize_ = quality.shadowMapSize;
+    // On a software rasteriser the map's clear and fill cost a fifth of the
+    // frame at 2048 texels; at 1024 the pictures from the vantage point and
+    // through the scope are the same but for a few edge pixels.
+    int size = textures_.softwareRasteriser() ? std::min(quality.shadowMapSize, kSoftwareShadowMapSize) : quality.shadowMapSize;
+    if (shadowSize_ != size) {
+        shadowSize_ = size;
         if (!shadowMap_) glGenTextures(1, &shadowMap_);
         // On its own unit: left on another, a colour sampler would meet a depth map (WebGL then draws nothing).
         glActiveTexture(GL_TEXTURE0 + kShadowUnit);

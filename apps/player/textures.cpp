@@ -48,7 +48,7 @@ GLuint Textures::softDot() {
     return softDot_;
 }
 
-bool Textures::decodesInShader() {
+bool Textures::softwareRasteriser() {
     if (software_ < 0) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         std::string name = renderer ? renderer : "";
@@ -59,7 +59,7 @@ bool Textures::decodesInShader() {
 }
 
 GLuint Textures::upload(const unsigned char* rgba, int width, int height, bool srgb, bool mipmaps) {
-    bool software = decodesInShader();
+    bool software = softwareRasteriser();
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

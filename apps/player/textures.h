@@ -32,7 +32,9 @@ public:
     // True on a software rasteriser, where decoding sRGB per texel costs a
     // third of the frame: colour pictures are then plain textures and the
     // shader squares what it samples (gamma 2, near enough to sRGB).
-    bool decodesInShader();
+    bool decodesInShader() { return softwareRasteriser(); }
+    // The driver draws on the CPU (llvmpipe, softpipe, SwiftShader).
+    bool softwareRasteriser();
 
 private:
     GLuint upload(const unsigned char* rgba, int width, int height, bool srgb, bool mipmaps);
@@ -41,6 +43,6 @@ private:
     std::map<std::string, GLuint> loaded_;
     std::set<std::string> failed_;
     GLuint white_ = 0, softDot_ = 0;
-    float anisotropy_ = -1;
-    int software_ = -1;  // unknown until the first upload  // the driver's most, read on first use; 0 without the extension
+    float anisotropy_ = -1;  // the driver's most, read on first use; 0 without the extension
+    int software_ = -1;  // unknown until first asked
 };
