@@ -51,6 +51,7 @@ struct BodyRecord {
     bool queued = false;  // in the world's list of changed settings
     bool due = false;     // in the world's list of compounds to build or bodies to put back
     bool forced = false;  // in the world's list of bodies with forces for the next step
+    bool carriesOthers = false;  // another body or a collider standing alone lies on its object or below
     // What Bullet was last given; a marked body whose settings came back to these is left alone.
     struct Applied {
         float mass = -1, drag = -1, angularDrag = -1, step = -1;

@@ -177,6 +177,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> forced;  // bodies with forces for the next step
     bool structureDirty = false;
     bool ordered = true;
+    bool carriersDirty = true;  // a collider was placed or taken out alone, or owners changed
     bool membershipChanged = true;  // a record came or went since the last sync
     unsigned long long syncedChanges = ~0ull;
     float step = kDefaultStep;
@@ -194,6 +195,7 @@ struct PhysicsWorld::Impl {
 
     BodyRecord* owningBody(const Collider& c) const;
     void resolveOwners();
+    void markCarriers();
     void place(ColliderRecord& c, BodyRecord* body);
     void unplace(ColliderRecord& c);
     bool rebuildShape(ColliderRecord& c);
@@ -424,6 +426,27 @@ void PhysicsWorld::Impl::resolveOwners() {
         place(c, want);
     }
     ordered = false;
+    carriersDirty = true;
+}
+
+// Which bodies move something else when they move: a body written back
+// without that leaves the world in step with the transforms.
+void PhysicsWorld::Impl::markCarriers() {
+    auto bodyAt = [](const Transform& t) -> BodyRecord* {
+        auto* rb = t.gameObject().getComponent<Rigidbody>();
+        BodyRecord* r = rb ? rb->handle_.body() : nullptr;
+        return r && r->enabled ? r : nullptr;
+    };
+    carriersDirty = false;
+    for (auto& rb : bodies) rb->carriesOthers = false;
+    for (auto& c : colliders)
+        if (c->placed && !c->body)
+            for (const Transform* t = &c->collider->transform(); t; t = t->parent())
+                if (BodyRecord* r = bodyAt(*t)) r->carriesOthers = true;
+    for (auto& rb : bodies)
+        if (rb->enabled)
+            for (const Transform* t = rb->rigidbody->transform().parent(); t; t = t->parent())
+                if (BodyRecord* r = bodyAt(*t)) r->carriesOthers = true;
 }
 
 void PhysicsWorld::Impl::place(ColliderRecord& c, BodyRecord* body) {
@@ -456,6 +479,7 @@ void PhysicsWorld::Impl::place(ColliderRecord& c, BodyRecord* body) {
     else world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     c.placed = true;
+    carriersDirty = true;
 }
 
 void PhysicsWorld::Impl::unplace(ColliderRecord& c) {
@@ -465,6 +489,7 @@ void PhysicsWorld::Impl::unplace(ColliderRecord& c) {
     } else if (c.placed && c.object) {
         wakeTouching(c.object.get());
         world.removeCollisionObject(c.object.get());
+        carriersDirty = true;
     }
     c.body = nullptr;
     c.placed = false;
@@ -745,6 +770,7 @@ void PhysicsWorld::sync(bool step) {
     }
     m.dueCompounds.clear();
     if (relayered) m.relayerAll();
+    if (m.carriersDirty) m.markCarriers();
     m.membershipChanged = false;
     m.syncedChanges = Transform::changeCount();
 }
@@ -777,7 +803,8 @@ void PhysicsWorld::Impl::writeBack() {
     // Parents first, so a child lands where its body is after its parent moved.
     // A body asleep was left by Bullet where its transform is, unless a body
     // written back before it carried it along.
-    bool wrote = false;
+    bool wrote = false, carried = false;
+    bool inStep = Transform::changeCount() == syncedChanges;
     for (auto& record : bodies) {
         BodyRecord& rb = *record;
         if (!rb.inBullet || rb.applied.kinematic) continue;
@@ -795,7 +822,10 @@ void PhysicsWorld::Impl::writeBack() {
         tr.setPositionAndRotation(p, q);
         rb.poseVersion = tr.version();
         wrote = true;
+        carried |= rb.carriesOthers;
     }
+    // Only bodies moved, each now where Bullet has it: the next sync has nothing to look at.
+    if (inStep && !carried) syncedChanges = Transform::changeCount();
 }
 
 void PhysicsWorld::fixedStep(World&, float dt) {

@@ -560,6 +560,27 @@ TEST_F(PhysicsTest, TriggersAreFoundByQueriesButStopNothing) {
     EXPECT_EQ(&hit.gameObject(), &zone);
 }
 
+// Moving only by the physics step, a body still takes along what stands alone
+// below it (a trigger) and a body of its own below it (a kinematic limb).
+TEST_F(PhysicsTest, WhatAFallingBodyCarriesIsFoundWhereItFell) {
+    GameObject& crate = box("crate", {0, 10, 0});
+    Rigidbody& rb = body(crate);
+    GameObject& reach = box("reach", {0, 10, 0}, {3, 3, 3}, &crate);
+    reach.getComponent<BoxCollider>()->isTrigger = true;
+    GameObject& limb = box("limb", {3, 10, 0}, {0.5f, 0.5f, 0.5f}, &crate);
+    body(limb, false).isKinematic = true;
+    steps(25);
+    float y = crate.transform().position().y;
+    ASSERT_LT(y, 9.0f);
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({-5, y + 1.2f, 0}, Vec3::right(), hit));
+    EXPECT_EQ(&hit.gameObject(), &reach);
+    EXPECT_EQ(hit.rigidbody, &rb);
+    ASSERT_TRUE(physics.castRay({3, y + 5, 0}, Vec3::down(), hit));
+    EXPECT_EQ(&hit.gameObject(), &limb);
+    EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
+}
+
 // --- overlaps ------------------------------------------------------------------
 
 TEST_F(PhysicsTest, SphereOverlapReturnsCollidersInSceneOrder) {
