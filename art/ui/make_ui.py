@@ -4,7 +4,10 @@
 # writes OUTDIR/textures/ui/*.png. Icons are white glyphs with a dark outline
 # (tint them in the interface); the coin keeps its gold. art/README-world.md
 # gives each file's size, 9-slice borders and blending.
+# The main screen's level track and the portraits live in progress.py and
+# portraits.py beside this script.
 # Sections: reticle · icons · panels · main
+import json
 import math
 import os
 import sys
@@ -17,6 +20,10 @@ import numpy as np  # noqa: E402
 
 import core  # noqa: E402
 import textures as tx  # noqa: E402
+
+sys.path[:0] = [HERE]
+import portraits  # noqa: E402
+import progress  # noqa: E402
 
 UI = core.out_dir("textures", "ui")
 C = tx.hexc
@@ -185,6 +192,20 @@ def main():
         tx.save_picture(UI, "textures/ui", f"icon_{name}", f"Icon {name.title()}", img)
     for name, img in panels().items():
         tx.save_picture(UI, "textures/ui", name, name.replace("_", " ").title(), img)
+    for name, img in (("level_track", progress.track()), ("level_pip", progress.pip()),
+                      ("level_ring", progress.ring()), ("play_glow", progress.glow())):
+        tx.save_picture(UI, "textures/ui", name, name.replace("_", " ").title(), img)
+    for name, img in portraits.bosses().items():
+        tx.save_picture(UI, "textures/ui", name, name.replace("_", " ").title(), img)
+    # the level records name each kind's portrait as "pictures/targets/<Kind>"
+    targets = core.out_dir("pictures", "targets")
+    for name, img in portraits.targets().items():
+        tx.save_png(os.path.join(UI, name + ".png"), img)
+        asset = {"kind": "Picture", "path": f"textures/ui/{name}.png", "width": img.shape[1], "height": img.shape[0]}
+        kind = name[len("target_"):].replace("_", " ").title()
+        with open(os.path.join(targets, kind + ".json"), "w") as f:
+            f.write(json.dumps(asset, indent=1) + "\n")
+    core.log("ui: level track, pip and ring, play glow, boss and target portraits")
     core.log("ui: reticle (1024²), icons (128²): coin agent gun skull bullet health gear pause; panels and buttons")
 
 
