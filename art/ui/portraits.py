@@ -100,14 +100,6 @@ def bust(n, frame, backdrop, skin, cloth, hat, extras=()):
         beard = np.maximum(tx.sd_box(X, Y, cx, 72 * s, 16 * s, 12 * s, 10 * s), -(Y - 66 * s))
         beard = np.maximum(beard, -tx.sd_box(X, Y, cx, 72.5 * s, 5 * s, 2 * s, 1 * s))
         _paint(img, _shaded(n, C("3a2616"), X, Y), tx.sdf_fill(beard, 1.0) * clip)
-    if "goggles" in extras:
-        strap = tx.sd_box(X, Y, cx, 47 * s, 18 * s, 2.2 * s)
-        _paint(img, tx.fill(n, n, C("2a2a2a")), tx.sdf_fill(strap, 1.0) * clip)
-        for ex in (-7, 7):
-            lens = tx.sd_circle(X, Y, cx + ex * s, 47 * s, 5.5 * s)
-            _paint(img, tx.fill(n, n, C("1a1a1a")), tx.sdf_fill(lens, 1.0) * clip)
-            _paint(img, tx.fill(n, n, C("ffb347")), tx.sdf_fill(lens + 2.2 * s, 1.0) * clip)
-
     kind, colour, band = hat
     if kind == "fedora":
         brim = tx.sd_box(X, Y, cx, 42 * s, 30 * s, 3.2 * s, 3 * s)
@@ -130,6 +122,15 @@ def bust(n, frame, backdrop, skin, cloth, hat, extras=()):
     _paint(img, _shaded(n, colour, X, Y, 0.35), tx.sdf_fill(shape, 1.0) * clip)
     if band is not None:
         _paint(img, _shaded(n, band, X, Y, 0.15), tx.sdf_fill(np.maximum(band_d, shape), 1.0) * clip)
+    # goggles pushed up onto the helmet, over its band
+    if "goggles" in extras:
+        strap = tx.sd_box(X, Y, cx, 40 * s, 21 * s, 2.2 * s)
+        _paint(img, tx.fill(n, n, C("2a2a2a")), tx.sdf_fill(strap, 1.0) * clip)
+        for ex in (-7, 7):
+            lens = tx.sd_circle(X, Y, cx + ex * s, 40 * s, 5.5 * s)
+            _paint(img, tx.fill(n, n, C("1a1a1a")), tx.sdf_fill(lens, 1.0) * clip)
+            _paint(img, tx.fill(n, n, C("8cc8e0")), tx.sdf_fill(lens + 2.2 * s, 1.0) * clip)
+
     if "headset" in extras:
         cup = tx.sd_box(X, Y, cx + 17 * s, 62 * s, 4 * s, 7 * s, 3 * s)
         arm = tx.sd_segment(X, Y, cx + 14 * s, 68 * s, cx + 4 * s, 76 * s, 1.2 * s)
