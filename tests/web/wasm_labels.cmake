@@ -8,8 +8,7 @@
 #              write-ahead journal where it is instead of moving it aside with the
 #              store, and does not meet a read-only folder as the host's does
 set_tests_properties(Dispatcher.DeliversCallbacksFromOtherThreadsOnTheMainThread
-                     ThreadedAds.ManyLoadAndShowCyclesArriveOnTheMainThread
-                     Mixer.ALongLoopRendersAwayFromTheFrameAndJoinsInStepWithTheClock PROPERTIES LABELS "engine;threads")
+                     ThreadedAds.ManyLoadAndShowCyclesArriveOnTheMainThread PROPERTIES LABELS "engine;threads")
 set_tests_properties(Browser.SystemOpenerPassesTheAddressWithoutAShell
                      PrefsFile.EveryAcknowledgedWriteSurvivesAKillAtAnyInstant
                      PrefsFile.AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram PROPERTIES LABELS "engine;processes")
