@@ -7,7 +7,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 World& Component::world() const { return owner_->scene().world(); }
 

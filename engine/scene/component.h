@@ -110,3 +110,6 @@ template <class T>
 T* engine::Component::getComponent() const {
     return owner_->getComponent<T>();
 }
+
+// Inline: every tick of every component asks it.
+inline engine::Transform& engine::Component::transform() const { return owner_->transform(); }
