@@ -184,7 +184,8 @@ def main():
         f.write("Ratios are our time over plain Bullet's in the same run; times are mean CPU times of the runs. "
                 "The frame cost per enemy is the frame's growth over the two-enemy frame, per enemy added. "
                 "Memory is the resident size after 120 frames of the play area, the player's and a bare window's, "
-                "on the same display driver (Xvfb's llvmpipe here: textures, the shadow map and compiled shaders live in the process).\n\n")
+                "on the same display driver (Xvfb's llvmpipe here: textures, the shadow map and compiled shaders live in the process; "
+                "bench/memory.md says where it goes).\n\n")
         f.write("\n".join(lines) + "\n\n")
         f.write("Frame cost (milliseconds) against the enemy count, 2 to 1,000 on a log scale:\n\n")
         f.write("![frame cost against enemies](results-enemies.png)\n\n")
