@@ -19,6 +19,8 @@ LONGSHOT_REGISTER_COMPONENT(AudioSource) {
         .field("maxDistance", &AudioSource::maxDistance)
         .field("pitch", &AudioSource::pitch)
         .field("pitchVariation", &AudioSource::pitchVariation)
+        .field("farClip", &AudioSource::farClip)
+        .field("farDistance", &AudioSource::farDistance)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }
@@ -26,15 +28,20 @@ LONGSHOT_REGISTER_COMPONENT(AudioSource) {
 void AudioSource::play() {
     if (!activeAndEnabled() || !clip) return;
     World& w = world();
-    playing_ = true;
-    playingClip_ = clip;
-    startTime_ = w.clock().unscaledTime;
     auto& audio = w.system<AudioSystem>();
+    audio.updateListener(w);
+    playing_ = true;
+    playingClip_ = heardFromAfar(audio.listener()) ? farClip : clip;
+    startTime_ = w.clock().unscaledTime;
     playingPitch_ = std::max(0.01f, pitch * (1 + pitchVariation * audio.nextVariation()));
     audio.addPlaying(*this);
-    audio.updateListener(w);
     Hearing h = audio.hearingOf(*this);
-    audio.recordPlay({clip->name(), gameObject().path(), w.clock().time, transform().position(), bus, h.left, h.right});
+    audio.recordPlay({playingClip_->name(), gameObject().path(), w.clock().time, transform().position(), bus, h.left, h.right});
+}
+
+bool AudioSource::heardFromAfar(const Listener& ear) const {
+    if (!spatial || !farClip || farDistance <= 0 || !ear.present) return false;
+    return distance(transform().position(), ear.position) > farDistance;
 }
 
 void AudioSource::stop() { playing_ = false; }

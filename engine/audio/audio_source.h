@@ -6,6 +6,7 @@
 // others play the same on both sides whatever their position.
 #include "engine/audio/audio_bus.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/spatial.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -24,6 +25,11 @@ public:
     // Each play picks its rate within pitch * (1 ± pitchVariation), so a gun
     // fired again and again does not sound like one recording.
     float pitchVariation = 0;
+    // A spatial source farther than farDistance from the listener when it
+    // starts plays farClip instead, if it has one: far off, a blast reaches
+    // the ear as a low rumble, not the crack heard close by.
+    AssetRef<AudioClip> farClip;
+    float farDistance = 0;
 
     // From the start of the clip; again from the start when already playing.
     void play();
@@ -36,13 +42,15 @@ public:
     // The playback rate the last Play picked.
     float playingPitch() const { return playingPitch_; }
     // The clip the current play started with (a clip swapped in meanwhile
-    // sounds from the next Play).
+    // sounds from the next Play; farClip when it was heard from afar).
     const AssetRef<AudioClip>& playingClip() const { return playingClip_; }
 
     void onEnable() override;
     void onDisable() override;
 
 private:
+    bool heardFromAfar(const Listener& ear) const;
+
     bool playing_ = false;
     AssetRef<AudioClip> playingClip_;
     float startTime_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/math/quat.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/decals.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/core/combat_events.h"
+#include "game/core/prefs_keys.h"
 
 LONGSHOT_REGISTER_COMPONENT(Impact_Effects) {
     type.field("Hit_Blood", &Impact_Effects::Hit_Blood)
@@ -22,7 +24,12 @@ LONGSHOT_REGISTER_COMPONENT(Impact_Effects) {
         .field("Splat_Reach", &Impact_Effects::Splat_Reach)
         .field("Decal_Time", &Impact_Effects::Decal_Time)
         .field("Decal_Fade", &Impact_Effects::Decal_Fade)
-        .field("Pool_Size", &Impact_Effects::Pool_Size);
+        .field("Pool_Size", &Impact_Effects::Pool_Size)
+        .field("Impact_Sounds", &Impact_Effects::Impact_Sounds)
+        .field("Flesh_Sound", &Impact_Effects::Flesh_Sound)
+        .field("Metal_Sound", &Impact_Effects::Metal_Sound)
+        .field("Wood_Sound", &Impact_Effects::Wood_Sound)
+        .field("Stone_Sound", &Impact_Effects::Stone_Sound);
 }
 
 namespace {
@@ -39,6 +46,7 @@ void Impact_Effects::onLevelStart() {
 void Impact_Effects::onLateTick() {
     for (const CombatEvents::Shot& shot : world().system<CombatEvents>().shots) {
         if (!shot.impact) continue;
+        sound(shot.point, soundOf(shot.surface, shot.where));
         if (shot.where != ShotLanded::Scenery) {
             bleed(shot.point, shot.normal);
         } else if (isStone(shot.surface)) {
@@ -47,6 +55,25 @@ void Impact_Effects::onLateTick() {
             place(shot.point, shot.normal, Metal_Hole, Hole_Size);
         }
     }
+}
+
+// The explosive box is a wooden crate; ground, buildings and anything else
+// the rifle can strike answer as stone and dust.
+const engine::AssetRef<engine::AudioClip>& Impact_Effects::soundOf(const std::string& surface, ShotLanded where) const {
+    if (where != ShotLanded::Scenery) return Flesh_Sound;
+    if (surface == "Car") return Metal_Sound;
+    if (surface == "TNT_Bomb_Box") return Wood_Sound;
+    return Stone_Sound;
+}
+
+void Impact_Effects::sound(engine::Vec3 point, const engine::AssetRef<engine::AudioClip>& clip) {
+    if (Impact_Sounds.empty() || !clip || !keys::isOn(world(), keys::Sound)) return;
+    nextSound_ %= Impact_Sounds.count();
+    engine::AudioSource* source = Impact_Sounds[nextSound_++].get();
+    if (!source) return;
+    source->transform().setPosition(point);
+    source->clip = clip;
+    source->play();
 }
 
 // The burst comes back out of the wound toward the shooter; what went through

@@ -1,10 +1,12 @@
 #include "game/effects/rifle_feedback.h"
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/render/particles.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/core/combat_events.h"
+#include "game/core/prefs_keys.h"
 #include "game/effects/shell_ejector.h"
 
 LONGSHOT_REGISTER_COMPONENT(Rifle_Feedback) {
@@ -13,7 +15,10 @@ LONGSHOT_REGISTER_COMPONENT(Rifle_Feedback) {
         .field("View_Flash", &Rifle_Feedback::View_Flash)
         .field("Shell", &Rifle_Feedback::Shell)
         .field("Shell_Delay", &Rifle_Feedback::Shell_Delay)
-        .op("Eject_Shell", &Rifle_Feedback::Eject_Shell);
+        .field("Bolt_Sound", &Rifle_Feedback::Bolt_Sound)
+        .field("Bolt_Delay", &Rifle_Feedback::Bolt_Delay)
+        .op("Eject_Shell", &Rifle_Feedback::Eject_Shell)
+        .op("Work_Bolt", &Rifle_Feedback::Work_Bolt);
 }
 
 void Rifle_Feedback::onLateTick() {
@@ -26,8 +31,14 @@ void Rifle_Feedback::onLateTick() {
     }
     cancelScheduled("Eject_Shell");
     schedule("Eject_Shell", Shell_Delay);
+    cancelScheduled("Work_Bolt");
+    schedule("Work_Bolt", Bolt_Delay);
 }
 
 void Rifle_Feedback::Eject_Shell() {
     if (Shell) Shell->eject();
+}
+
+void Rifle_Feedback::Work_Bolt() {
+    if (Bolt_Sound && keys::isOn(world(), keys::Sound)) Bolt_Sound->play();
 }

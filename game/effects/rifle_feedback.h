@@ -3,13 +3,15 @@
 // muzzle, the kick, the bolt worked back and forward, and the spent case
 // thrown out of the port as the bolt comes back. The kick and bolt play
 // on the view model's animator in place of the plain return to Idle that
-// closing the scope asks for; they end in Idle. It reads the frame's combat
-// events and changes no rule of the game.
+// closing the scope asks for; they end in Idle. The bolt is heard as it is
+// worked, while the sound switch is on. It reads the frame's combat events and
+// changes no rule of the game.
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
 namespace engine {
 class Animator;
+class AudioSource;
 class ParticleEffect;
 }  // namespace engine
 class Shell_Ejector;
@@ -23,7 +25,10 @@ public:
     engine::Ref<engine::ParticleEffect> View_Flash;
     engine::Ref<Shell_Ejector> Shell;
     float Shell_Delay = 0.8f;  // seconds from the shot: the kick, then the bolt's way back
+    engine::Ref<engine::AudioSource> Bolt_Sound;
+    float Bolt_Delay = 0.4f;   // seconds from the shot: the kick, after which the Bolt clip runs
 
     void onLateTick() override;
     void Eject_Shell();
+    void Work_Bolt();
 };
