@@ -268,6 +268,33 @@ TEST_F(PlacedSoundFixture, PlacedSourcesFallOffWithDistanceAndSoundFromTheirSide
     EXPECT_NEAR(v[0].left, 0.25f, 1e-4f) << "a voice follows its source while it plays";
 }
 
+// The far clip takes over only for a placed source beyond its distance from
+// the camera; the clip swapped in stays the one its play records and voices.
+TEST_F(PlacedSoundFixture, APlacedSourceFartherThanItsFarDistancePlaysItsFarClip) {
+    auto rumble = AudioClip::fromTone("Rumble", ToneRecipe{});
+    struct Case {
+        float z;
+        bool spatial;
+        std::string heard;
+    } cases[] = {
+        {50, true, "Shot"},      // within the far distance
+        {150, true, "Rumble"},   // beyond it
+        {150, false, "Shot"},    // not placed: distance means nothing to it
+    };
+    for (const Case& c : cases) {
+        AudioSource& s = placed("Blast", {0, 0, c.z});
+        s.spatial = c.spatial;
+        s.farClip = rumble;
+        s.farDistance = 100;
+        s.play();
+        EXPECT_EQ(audio.plays().back().clip, c.heard) << c.z << (c.spatial ? " placed" : " flat");
+        EXPECT_EQ(s.playingClip()->name(), c.heard);
+        EXPECT_EQ(s.clip->name(), "Shot") << "the near clip stays for the next play";
+        scene.destroy(s.gameObject());
+        world.step(0.02f);
+    }
+}
+
 TEST_F(AudioFixture, PlacedSourcesWithoutACameraPlayAsIfAtTheEar) {
     AudioSource& s = source("Enemy");
     s.spatial = true;
