@@ -9,3 +9,12 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #endif
+
+// The bound 2D picture is read without mipmaps, with `filter` both ways, and
+// clamped at its edges: what a picture drawn into (a scene or a shadow map) needs.
+inline void sampleClamped(GLint filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
