@@ -1,5 +1,7 @@
 // The game's own load and frame, headless, as the runner plays them:
-//   SampleScene load: the first load of a world, and a repeated one (goal <= 10 ms);
+//   SampleScene load: the first of a process (nothing parsed yet), the first
+//   of a new world once the process has parsed the files, and a repeated one
+//   (goal <= 10 ms);
 //   a frame of level 15 and of level 21 in play (goal <= 25 us);
 //   a load of generated scenes of 1,000, 10,000 and 50,000 objects, so the
 //   cost per object shows (it must stay flat: loads are linear).
@@ -12,6 +14,8 @@
 #include <string>
 
 #include "bench/game_world.h"
+#include "engine/content/source_files.h"
+#include "engine/model/model.h"
 #include "game/core/level_manager.h"
 #include "game/core/prefs_keys.h"
 
@@ -22,8 +26,34 @@ using bench::setUp;
 
 namespace {
 
+// Each time as the first load of a process: the files parsed before are forgotten.
 void SampleSceneFirstLoad(benchmark::State& state) {
     log::setEcho(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        content::forgetParsedFiles();
+        forgetLoadedModels();
+        auto world = std::make_unique<World>();
+        auto content = setUp(*world, LONGSHOT_CONTENT_DIR);
+        state.ResumeTiming();
+        world->loadSceneNow("SampleScene");
+        state.PauseTiming();
+        drain(*world);
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SampleSceneFirstLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A new world with its own content library, in a process that has loaded the scene before.
+void SampleSceneNewWorldLoad(benchmark::State& state) {
+    log::setEcho(false);
+    {
+        World warm;
+        auto content = setUp(warm, LONGSHOT_CONTENT_DIR);
+        warm.loadSceneNow("SampleScene");
+        drain(warm);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<World>();
@@ -36,7 +66,7 @@ void SampleSceneFirstLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(SampleSceneFirstLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SampleSceneNewWorldLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void SampleSceneRepeatedLoad(benchmark::State& state) {
     log::setEcho(false);
@@ -95,6 +125,7 @@ void LoadGeneratedScene(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        content::forgetParsedFiles();  // each a whole load, parse and all
         auto world = std::make_unique<World>();
         auto content = setUp(*world, root);
         state.ResumeTiming();

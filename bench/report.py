@@ -128,7 +128,8 @@ def main():
         return None
     loads = [(n, get(game, f"LoadGeneratedScene/{n}/", "us_per_object")) for n in (1000, 10000, 50000)]
     rows = [
-        ("SampleScene load, first", get(game, "SampleSceneFirstLoad"), "ms", "<= 10 ms", 10),
+        ("SampleScene load, first of a process", get(game, "SampleSceneFirstLoad"), "ms", "<= 10 ms", 10),
+        ("SampleScene load, first of a new world", get(game, "SampleSceneNewWorldLoad"), "ms", "(no goal set)", None),
         ("SampleScene load, repeated", get(game, "SampleSceneRepeatedLoad"), "ms", "<= 10 ms", 10),
         ("level 15 headless frame (5 enemies)", get(game, "LevelFrame/14/"), "us", "<= 25 us", 25),
         ("level 21 headless frame (7 enemies)", get(game, "LevelFrame/20/"), "us", "<= 25 us", 25),

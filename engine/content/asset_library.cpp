@@ -126,7 +126,7 @@ std::shared_ptr<const Asset> AssetLibrary::load(const std::string& name) {
     for (const char* extension : {".glb", ".gltf"}) {
         std::filesystem::path model = root_ / (name + extension);
         if (std::filesystem::exists(root_ / (name + ".json")) || !std::filesystem::is_regular_file(model)) continue;
-        std::shared_ptr<Model> m;
+        std::shared_ptr<const Model> m;
         try {
             m = loadModel(model, name);
         } catch (const ModelError& e) {

@@ -73,13 +73,19 @@ public:
     // The content folder, which file paths inside assets are relative to.
     const std::filesystem::path& root() const { return root_; }
     // Forgets loaded assets (content changed on disk).
-    void clear() { cache_.clear(); }
+    void clear() {
+        cache_.clear();
+        ++generation_;
+    }
+    // Counts the clear() calls, so what was checked against the assets knows to check again.
+    size_t generation() const { return generation_; }
 
 private:
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const Asset>> cache_;
     std::map<const Asset*, std::string> kinds_;
     std::vector<std::string> loading_;
+    size_t generation_ = 0;
 };
 
 }  // namespace engine::content

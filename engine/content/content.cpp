@@ -16,31 +16,52 @@ const Layers& Content::layers() {
     return *layers_;
 }
 
-Entries Content::checked(const std::string& file) {
+namespace {
+
+// Whether every file of the set still reads as the parse the set was made from.
+bool unchanged(const std::filesystem::path& root, const Entries& entries) {
+    try {
+        for (const auto& f : entries.files())
+            if (readSource(root, f->name) != f) return false;
+    } catch (const LoadError&) {
+        return false;  // gone or broken since: the full read says how
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const Entries> Content::checked(const std::string& file) {
     layers();
-    Entries entries(readFileSet(root_, file));
-    checkEntries(*this, entries);
+    if (auto it = checked_.find(file); it != checked_.end()) {
+        if (it->second.assetGeneration == assets_.generation() && unchanged(root_, *it->second.entries))
+            return it->second.entries;
+        checked_.erase(it);
+    }
+    auto entries = std::make_shared<const Entries>(readFileSet(root_, file));
+    checkEntries(*this, *entries);
+    checked_[file] = {entries, assets_.generation()};
     return entries;
 }
 
 void Content::check(const std::string& file) { checked(file); }
 
 void Content::loadScene(World& world, const std::string& scene) {
-    Entries entries = checked(sceneFile(scene));
-    auto built = Builder(*this, entries).build(world.scene());
-    world.scene().goLive(Builder::liveRoots(entries, built));
+    auto entries = checked(sceneFile(scene));
+    auto built = Builder(*this, *entries).build(world.scene());
+    world.scene().goLive(Builder::liveRoots(*entries, built));
 }
 
 std::shared_ptr<GameObject> Content::loadResource(World& world, const std::string& resource) {
-    Entries entries = checked(resourceFile(resource));
-    for (GameObject* o : Builder(*this, entries).build(world.scene()))
+    auto entries = checked(resourceFile(resource));
+    for (GameObject* o : Builder(*this, *entries).build(world.scene()))
         if (!o->transform().parent()) return o->shared_from_this();
     return nullptr;
 }
 
 std::vector<GameObject*> Content::buildTemplates(World& world, const std::string& file) {
-    Entries entries = checked(file);
-    return Builder(*this, entries).build(world.scene());
+    auto entries = checked(file);
+    return Builder(*this, *entries).build(world.scene());
 }
 
 void Content::install(World& world) {

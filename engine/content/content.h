@@ -7,7 +7,9 @@
 // dangling or duplicate id or a reference of the wrong kind fails the load as
 // a whole with one LoadError naming the file, line, object, component and
 // field. Only then are the objects built, as templates, and the scene's
-// objects made live together.
+// objects made live together. A file set that passed is kept: loading it
+// again (the window reloads the scene after every level) rereads its files
+// only to see they are unchanged, and goes straight to building.
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -64,12 +66,18 @@ public:
 
 private:
     friend class Builder;
-    // Reads a file set and checks it; throws LoadError.
-    Entries checked(const std::string& file);
+    // Reads a file set and checks it, or gives the one checked before when
+    // none of its files changed since and no asset was forgotten; throws LoadError.
+    std::shared_ptr<const Entries> checked(const std::string& file);
     void forgetRemovedObjects();
     std::filesystem::path root_;
     AssetLibrary assets_;
     std::unique_ptr<Layers> layers_;
+    struct CheckedSet {
+        std::shared_ptr<const Entries> entries;
+        size_t assetGeneration = 0;
+    };
+    std::map<std::string, CheckedSet> checked_;  // by the file set's first file
     struct LoadedId {
         std::weak_ptr<GameObject> object;
         std::string id;

@@ -26,6 +26,8 @@ public:
     explicit Entries(FileSet set);
 
     const std::vector<ObjectEntry>& objects() const { return set_.objects; }
+    // Every file the set was read from.
+    const std::vector<std::shared_ptr<const SourceFile>>& files() const { return set_.files; }
     // The first entry with this id, or null.
     const ObjectEntry* find(const std::string& id) const;
     // Its "parent" entry, or null for a root or a dangling parent.

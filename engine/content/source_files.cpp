@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
-#include <sstream>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/json/json_depth.h"
 #include "engine/scene/resources.h"
@@ -28,11 +30,12 @@ size_t skipSpace(const std::string& t, size_t i) {
 
 }  // namespace
 
+SourceFile::SourceFile(std::string name, std::string text) : name(std::move(name)), text(std::move(text)) {
+    lineStarts_.push_back(0);
+    for (size_t i = this->text.find('\n'); i != std::string::npos; i = this->text.find('\n', i + 1)) lineStarts_.push_back(i + 1);
+}
+
 int SourceFile::lineAt(size_t offset) const {
-    if (lineStarts_.empty()) {
-        lineStarts_.push_back(0);
-        for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1)) lineStarts_.push_back(i + 1);
-    }
     // Offsets past the end count as the last line, as lineAndColumn counts them.
     auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), std::min(offset, text.size()));
     return int(after - lineStarts_.begin());
@@ -95,32 +98,28 @@ int SourceFile::lineOf(const std::string& key, const std::string& value, size_t 
     return 0;
 }
 
-std::shared_ptr<SourceFile> readSource(const std::filesystem::path& root, const std::string& name) {
-    auto f = std::make_shared<SourceFile>();
-    f->name = name;
-    if (!Resources::isSafeName(name)) {
-        Problem p;
-        p.file = name;
-        p.message = "file name leaves the content folder";
-        throw LoadError(std::move(p));
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(root / name, ec)) {
-        Problem p;
-        p.file = name;
-        p.message = "is a folder, not a file";
-        throw LoadError(std::move(p));
-    }
-    std::ifstream in(root / name, std::ios::binary);
-    if (!in) {
-        Problem p;
-        p.file = name;
-        p.message = "file not found";
-        throw LoadError(std::move(p));
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    f->text = ss.str();
+namespace {
+
+// Every file parsed in this process, by its path, with the bytes it was parsed from.
+struct ParsedFiles {
+    std::mutex lock;
+    std::unordered_map<std::string, std::shared_ptr<const SourceFile>> byPath;
+};
+
+ParsedFiles& parsedFiles() {
+    static ParsedFiles* files = new ParsedFiles;  // never destroyed: worlds may outlive statics
+    return *files;
+}
+
+[[noreturn]] void failFile(const std::string& name, const std::string& message) {
+    Problem p;
+    p.file = name;
+    p.message = message;
+    throw LoadError(std::move(p));
+}
+
+std::shared_ptr<const SourceFile> parse(const std::string& name, std::string text) {
+    auto f = std::make_shared<SourceFile>(name, std::move(text));
     if (size_t at = jsonTooDeepAt(f->text); at != kNotTooDeep) {
         Problem p;
         p.file = name;
@@ -155,6 +154,49 @@ std::shared_ptr<SourceFile> readSource(const std::filesystem::path& root, const 
         throw LoadError(std::move(p));
     }
     return f;
+}
+
+}  // namespace
+
+std::shared_ptr<const SourceFile> readSource(const std::filesystem::path& root, const std::string& name) {
+    if (!Resources::isSafeName(name)) failFile(name, "file name leaves the content folder");
+    std::filesystem::path path = root / name;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) failFile(name, "is a folder, not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) failFile(name, "file not found");
+    std::string text;
+    in.seekg(0, std::ios::end);
+    if (auto size = in.tellg(); size >= 0) {
+        text.resize(size_t(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+        text.resize(size_t(in.gcount()));
+    } else {
+        // Not a file one can seek in: read it as a stream.
+        in.clear();
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The same bytes under the same name parse the same: share the parse.
+    // A file rewritten since, even within the clock's tick, differs in its bytes.
+    std::string key = path.lexically_normal().generic_string();
+    ParsedFiles& files = parsedFiles();
+    {
+        std::lock_guard<std::mutex> held(files.lock);
+        auto it = files.byPath.find(key);
+        if (it != files.byPath.end() && it->second->name == name && it->second->text == text) return it->second;
+    }
+    auto parsed = parse(name, std::move(text));
+    std::lock_guard<std::mutex> held(files.lock);
+    files.byPath[key] = parsed;
+    return parsed;
+}
+
+void forgetParsedFiles() {
+    ParsedFiles& files = parsedFiles();
+    std::lock_guard<std::mutex> held(files.lock);
+    files.byPath.clear();
 }
 
 namespace {

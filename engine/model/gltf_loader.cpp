@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 #include "engine/json/json_depth.h"
@@ -408,17 +410,26 @@ std::shared_ptr<AnimationClip> readClip(const tinygltf::Model& m, const tinygltf
 // Every name "exists", so that the read is what refuses it, saying why.
 bool noFileExists(const std::string&, void*) { return true; }
 std::string samePath(const std::string& p, void*) { return p; }
-bool readBeside(std::vector<unsigned char>* out, std::string* err, const std::string& uri, void* folder) {
-    if (!folder || !Resources::isSafeName(uri)) {
+// Where a model file is read from, and every picture read beside it, so that
+// a later load can tell whether the model on disk is still the one parsed.
+struct Beside {
+    std::filesystem::path folder;
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> pictures;
+};
+
+bool readBeside(std::vector<unsigned char>* out, std::string* err, const std::string& uri, void* context) {
+    auto* beside = static_cast<Beside*>(context);
+    if (!beside || !Resources::isSafeName(uri)) {
         if (err) *err += "refers to the outside file '" + uri + "'; a model carries its buffers inside and its pictures inside or in its own folder\n";
         return false;
     }
-    std::ifstream in(*static_cast<const std::filesystem::path*>(folder) / uri, std::ios::binary);
+    std::ifstream in(beside->folder / uri, std::ios::binary);
     if (!in) {
         if (err) *err += "names the picture '" + uri + "', which is not beside it\n";
         return false;
     }
     out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    beside->pictures.emplace_back(uri, *out);
     return true;
 }
 bool noFileWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
@@ -535,10 +546,10 @@ bool keepEncoded(tinygltf::Image* image, const int index, std::string* err, std:
     return true;
 }
 
-// `folder` is where the file is, for the pictures beside it; null for bytes in memory.
-std::shared_ptr<Model> parse(const std::string& bytes, const std::string& name, const std::filesystem::path* folder) {
+// `beside` is where the file is, for the pictures beside it; null for bytes in memory.
+std::shared_ptr<Model> parse(const std::string& bytes, const std::string& name, Beside* beside) {
     tinygltf::TinyGLTF reader;
-    reader.SetFsCallbacks({noFileExists, samePath, readBeside, noFileWrite, const_cast<std::filesystem::path*>(folder)});
+    reader.SetFsCallbacks({noFileExists, samePath, readBeside, noFileWrite, beside});
     reader.SetImageLoader(keepEncoded, nullptr);
     tinygltf::Model m;
     std::string err, warn;
@@ -602,13 +613,78 @@ std::vector<unsigned char> decodeModelPicture(const Picture& picture) {
 
 std::shared_ptr<Model> loadModelFromMemory(const std::string& bytes, const std::string& name) { return parse(bytes, name, nullptr); }
 
-std::shared_ptr<Model> loadModel(const std::filesystem::path& file, const std::string& name) {
+namespace {
+
+std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) fail("file not found");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::filesystem::path folder = file.parent_path();
-    return parse(bytes.str(), name, &folder);
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    if (auto size = in.tellg(); size >= 0) {
+        bytes.resize(size_t(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        bytes.resize(size_t(in.gcount()));
+    } else {
+        in.clear();
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+}
+
+// Every model read from a file in this process, by path and name, with the
+// bytes it was made from: a model whose file and pictures read the same again
+// is the same model, shared by every world that loads it.
+struct LoadedModel {
+    std::string bytes;
+    Beside beside;
+    std::shared_ptr<const Model> model;
+};
+
+struct LoadedModels {
+    std::mutex lock;
+    std::map<std::pair<std::string, std::string>, LoadedModel> byFile;
+};
+
+LoadedModels& loadedModels() {
+    static LoadedModels* models = new LoadedModels;  // never destroyed: worlds may outlive statics
+    return *models;
+}
+
+bool stillOnDisk(const std::string& bytes, const LoadedModel& loaded) {
+    if (bytes != loaded.bytes) return false;
+    for (const auto& [uri, was] : loaded.beside.pictures) {
+        std::ifstream in(loaded.beside.folder / uri, std::ios::binary);
+        if (!in || std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != was) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const Model> loadModel(const std::filesystem::path& file, const std::string& name) {
+    std::string bytes = readBytes(file);
+    auto key = std::make_pair(file.lexically_normal().generic_string(), name);
+    LoadedModels& models = loadedModels();
+    {
+        std::lock_guard<std::mutex> held(models.lock);
+        auto it = models.byFile.find(key);
+        if (it != models.byFile.end() && stillOnDisk(bytes, it->second)) return it->second.model;
+    }
+    LoadedModel loaded;
+    loaded.beside.folder = file.parent_path();
+    loaded.model = parse(bytes, name, &loaded.beside);
+    loaded.bytes = std::move(bytes);
+    auto model = loaded.model;
+    std::lock_guard<std::mutex> held(models.lock);
+    models.byFile[key] = std::move(loaded);
+    return model;
+}
+
+void forgetLoadedModels() {
+    LoadedModels& models = loadedModels();
+    std::lock_guard<std::mutex> held(models.lock);
+    models.byFile.clear();
 }
 
 }  // namespace engine

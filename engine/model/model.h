@@ -62,8 +62,12 @@ std::vector<unsigned char> decodeModelPicture(const Picture& picture);
 // Reads a .glb or .gltf file; `name` becomes the asset's name (and prefixes
 // its clips', meshes' and materials' names). Pictures it names by a relative
 // URI are read from its folder (and named by their path beside `name`).
-// Throws ModelError.
-std::shared_ptr<Model> loadModel(const std::filesystem::path& file, const std::string& name);
+// A file is parsed once per process: while it and its pictures read the same
+// bytes, every load under the same name gives the same model. Throws ModelError.
+std::shared_ptr<const Model> loadModel(const std::filesystem::path& file, const std::string& name);
+// Forgets the models read from files, so the next load parses again (to
+// measure a load as the first of a process).
+void forgetLoadedModels();
 // The same from bytes in memory (a .glb when they start with "glTF", else
 // .gltf JSON), which must carry their pictures inside.
 std::shared_ptr<Model> loadModelFromMemory(const std::string& bytes, const std::string& name);

@@ -265,6 +265,48 @@ TEST(ContentLoader, WorldLoadsScenesAndResourcesByName) {
     EXPECT_NE(lines[0].text.find("scenes/Missing.json: file not found"), std::string::npos) << lines[0].text;
 }
 
+// A scene loaded again is built from the files as they are now: an edit of
+// the same length in an include, made at once, shows; a broken edit fails
+// where it is, and mending it loads again.
+TEST(ContentLoader, ALoadAfterAnEditReadsTheFilesAsTheyAreNow) {
+    log::setEcho(false);
+    ContentDir dir(withAssets({{"scenes/Main.json", kMain}, {"scenes/Main/rig.json", kRig}}));
+    auto content = makeContent(dir);
+    World world;
+    content->install(world);
+    world.loadSceneNow("Main");
+    ASSERT_NE(world.scene().find("Late Root"), nullptr);
+
+    std::string renamed = kRig;
+    renamed.replace(renamed.find("Late Root"), 9, "Late Rook");
+    dir.write("scenes/Main/rig.json", renamed);
+    world.loadSceneNow("Main");
+    EXPECT_EQ(world.scene().find("Late Root"), nullptr);
+    EXPECT_NE(world.scene().find("Late Rook"), nullptr);
+
+    std::string broken = kRig;
+    broken.replace(broken.find("\"Target\""), 8, "\"Tarjet\"");
+    dir.write("scenes/Main/rig.json", broken);
+    log::takeCaptured();
+    world.loadSceneNow("Main");
+    EXPECT_TRUE(world.scene().objects().empty());
+    auto lines = log::takeCaptured();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].text.find("scenes/Main/rig.json:4: object 'late' (Late Root), component Gadget, field Tarjet: unknown field"),
+              std::string::npos)
+        << lines[0].text;
+
+    dir.write("scenes/Main/rig.json", kRig);
+    world.loadSceneNow("Main");
+    EXPECT_NE(world.scene().find("Late Root"), nullptr);
+
+    // An asset edited on disk is read again once the library forgets what it loaded.
+    dir.write("pictures/red.json", R"({"kind": "Swatch", "color": [0, 1, 0]})");
+    content->assets().clear();
+    world.loadSceneNow("Main");
+    EXPECT_EQ(world.scene().find("Hub")->getComponent<Gadget>()->Picture->color, Color(0, 1, 0, 1));
+}
+
 namespace {
 
 struct Broken {

@@ -244,6 +244,30 @@ TEST_F(ModelContent, ModelsOfOneFolderShareAPictureBesideThem) {
     EXPECT_THROW(loadModelFromMemory(glb, "models/test/Column"), ModelError) << "bytes in memory have no folder beside them";
 }
 
+// A model file is parsed once for every world of the process, and read anew
+// as soon as it or a picture beside it changes.
+TEST_F(ModelContent, WorldsShareAModelUntilItsFilesChange) {
+    std::string png;
+    write("models/test/Column.glb", enginetest::twoBoneModelGlbNaming("textures/Checks.png", png));
+    write("models/test/textures/Checks.png", png);
+    auto load = [&] { return std::dynamic_pointer_cast<const Model>(Content(root_).assets().load("models/test/Column")); };
+    auto first = load();
+    EXPECT_EQ(load(), first);
+
+    std::string repainted = png;
+    repainted[repainted.size() / 2] = char(repainted[repainted.size() / 2] ^ 1);
+    write("models/test/textures/Checks.png", repainted);
+    auto second = load();
+    EXPECT_NE(second, first);
+    const auto& encoded = *second->meshMaterials.at(0).at(0)->picture->encoded;
+    EXPECT_EQ(std::string(encoded.begin(), encoded.end()), repainted);
+
+    write("models/test/Column.glb", enginetest::twoBoneModelGlb());
+    auto third = load();
+    EXPECT_NE(third, second);
+    EXPECT_EQ(third->meshMaterials.at(0).at(0)->picture->name(), "models/test/Column#image/0") << "the rewritten file carries its picture inside";
+}
+
 TEST(ModelLoader, NormalsStoredAsBytesLoadAsUnitNormalsInTheEnginesAxes) {
     auto full = loadModelFromMemory(enginetest::twoBoneModelGlb(), "models/test/Column");
     auto bytes = loadModelFromMemory(enginetest::twoBoneModelGlb(true), "models/test/Column");
