@@ -16,6 +16,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "frustum.h"
+#include "print.h"
 #include "scene_shaders.h"
 #include "shader_source.h"
 
@@ -131,8 +132,6 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &streamVbo_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteBuffers(1, &particleVbo_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
 }
 
 // ---- frame
@@ -142,14 +141,7 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view, const Sce
     auto& env = world.system<engine::RenderSettings>();
     fogMode_ = env.fog ? int(env.fogMode) + 1 : 0;
     fitShadow(world, view);
-    if (sun_.shadows) {
-        // Drawn again only when the sun's box or a caster moved since the map was last drawn.
-        uint64_t casters = shadowCastersPrint();
-        if (casters != shadowPrint_) drawShadowMap();
-        shadowPrint_ = casters;
-    } else {
-        shadowPrint_ = 0;
-    }
+    if (sun_.shadows) drawShadowMap();
 
     glViewport(view.x, view.y, view.width, view.height);
     glScissor(view.shownX, view.shownY, view.shownWidth, view.shownHeight);
@@ -290,101 +282,56 @@ void SceneRenderer::findSun(engine::World& world) {
     }
 }
 
-// An orthographic box along the light around the part of the view within
-// the shadow distance, snapped to whole texels so shadows do not crawl as
-// the camera turns.
+// The map's box around the view's part within the shadow distance, at the
+// quality's size (smaller on a software rasteriser, whose clear and fill of
+// the map cost a fifth of the frame at 2048 texels; at 1024 the pictures from
+// the vantage point and through the scope are the same but for a few edge pixels).
 void SceneRenderer::fitShadow(engine::World& world, const CameraView& view) {
     const auto& quality = world.system<engine::RenderQuality>();
     sun_.shadows = sun_.present && quality.shadows && quality.shadowsAllowed;
-    if (!sun_.shadows) return;
-    // On a software rasteriser the map's clear and fill cost a fifth of the
-    // frame at 2048 texels; at 1024 the pictures from the vantage point and
-    // through the scope are the same but for a few edge pixels.
+    if (!sun_.shadows) {
+        shadow_.forget();
+        return;
+    }
     int size = textures_.softwareRasteriser() ? std::min(quality.shadowMapSize, kSoftwareShadowMapSize) : quality.shadowMapSize;
-    if (shadowSize_ != size) {
-        shadowSize_ = size;
-        if (!shadowMap_) glGenTextures(1, &shadowMap_);
-        // On its own unit: left on another, a colour sampler would meet a depth map (WebGL then draws nothing).
-        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, shadowMap_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        sampleClamped(GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-    // The view's slice from the eye out to the shadow distance, as eight corners.
-    const engine::Camera& cam = *view.camera;
-    float reach = std::min(cam.farClip, quality.shadowDistance);
-    float aspect = float(view.width) / float(view.height);
-    float ty = std::tan(cam.fieldOfView * 0.5f * 3.14159265f / 180.0f), tx = ty * aspect;
-    engine::Quat lightTurn = engine::Quat::lookRotation(sun_.direction, std::abs(sun_.direction.y) > 0.99f ? engine::Vec3::forward() : engine::Vec3::up());
-    Mat4 lightView = Mat4::view({}, lightTurn);
-    engine::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    for (float d : {cam.nearClip, reach})
-        for (float sx : {-1.0f, 1.0f})
-            for (float sy : {-1.0f, 1.0f}) {
-                engine::Vec3 corner = view.eye + view.turn * engine::Vec3{sx * tx * d, sy * ty * d, d};
-                engine::Vec3 l = lightView.transformPoint(corner);
-                lo = {std::min(lo.x, l.x), std::min(lo.y, l.y), std::min(lo.z, l.z)};
-                hi = {std::max(hi.x, l.x), std::max(hi.y, l.y), std::max(hi.z, l.z)};
-            }
-    float side = std::max(hi.x - lo.x, hi.y - lo.y);
-    sun_.texelWorld = side / float(shadowSize_);
-    engine::Vec3 mid = (lo + hi) * 0.5f;
-    float half = side * 0.5f;
-    auto snap = [&](float v) { return std::floor(v / sun_.texelWorld) * sun_.texelWorld; };
-    float x0 = snap(mid.x - half), y0 = snap(mid.y - half);
-    // Casters up to 150 m towards the sun from the slice still throw their shadow into it.
-    float z0 = lo.z - 150, z1 = hi.z + 5;
-    Mat4 ortho;
-    ortho.at(0, 0) = 2 / side;
-    ortho.at(1, 1) = 2 / side;
-    ortho.at(2, 2) = 2 / (z1 - z0);
-    ortho.at(0, 3) = -(2 * x0 + side) / side;
-    ortho.at(1, 3) = -(2 * y0 + side) / side;
-    ortho.at(2, 3) = -(z1 + z0) / (z1 - z0);
-    sun_.viewProjection = ortho * lightView;
+    // On its own unit: left on another, a colour sampler would meet a depth map (WebGL then draws nothing).
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    shadow_.resize(size);
+    shadow_.fit(sun_.direction, view, std::min(view.camera->farClip, quality.shadowDistance));
 }
 
-namespace {
-
-// FNV-1a over raw bytes: a print of what the shadow map shows, not a secure hash.
-void mix(uint64_t& print, const void* bytes, size_t size) {
-    const auto* b = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < size; ++i) print = (print ^ b[i]) * 1099511628211ull;
-}
-
-}  // namespace
-
-uint64_t SceneRenderer::shadowCastersPrint() const {
-    uint64_t print = 14695981039346656037ull;
-    mix(print, sun_.viewProjection.data(), 16 * sizeof(float));
-    mix(print, &shadowSize_, sizeof shadowSize_);
-    for (const Placed& p : placed_) {
-        if (!p.castShadows || p.seeThrough) continue;
-        mix(print, &p.mesh, sizeof p.mesh);
-        if (p.joints >= 0) {
-            size_t count = std::min(p.renderer->bones.size(), size_t(kMaxJoints));
-            mix(print, jointMatrices_[size_t(p.joints)].m, count * sizeof(engine::Mat4));
-        } else {
-            mix(print, p.model.data(), 16 * sizeof(float));
-        }
-    }
-    return print | 1;  // never 0, which stands for no map drawn
-}
-
+// Every caster in the sun's box goes to the shadow map, which keeps those
+// that stood still in its layer; what it asks to be drawn is drawn here.
 void SceneRenderer::drawShadowMap() {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    casters_.clear();
+    casterPlaces_.clear();
+    Frustum frustum(shadow_.viewProjection());
+    for (const Placed& p : placed_) {
+        if (!p.castShadows || p.seeThrough || !frustum.touchesSphere(p.centre, p.radius)) continue;
+        // Where and how it is drawn.
+        uint64_t print = kEmptyPrint;
+        mixPrint(print, &p.mesh, sizeof p.mesh);
+        mixPrint(print, &p.twoSided, sizeof p.twoSided);
+        if (p.joints >= 0)
+            mixPrint(print, jointMatrices_[size_t(p.joints)].m, jointCount(p) * sizeof(engine::Mat4));
+        else
+            mixPrint(print, p.model.data(), 16 * sizeof(float));
+        casters_.push_back({p.renderer, print});
+        casterPlaces_.push_back(&p);
+    }
+    const ShadowMap::Plan& plan = shadow_.plan(casters_);
+    if (plan.drawLayer) {
+        shadow_.beginLayer();
+        drawCasters(plan.layer);
+    }
+    if (plan.drawMap) {
+        shadow_.beginMap();
+        drawCasters(plan.moving);
+    }
+    bindDrawTarget();
+}
+
+void SceneRenderer::drawCasters(const std::vector<int>& which) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // The faces turned away from the sun: a ray from a shaded point towards the
@@ -395,19 +342,18 @@ void SceneRenderer::drawShadowMap() {
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    Frustum frustum(sun_.viewProjection);
     for (int skinned = 0; skinned < 2; ++skinned) {
         const Shader& s = *depth_[size_t(skinned)];
         s.use();
-        setMatrix(s.uniform("uViewProjection"), sun_.viewProjection);
+        setMatrix(s.uniform("uViewProjection"), shadow_.viewProjection());
         GLint model = s.uniform("uModel"), joints = s.uniform("uJoints");
-        for (const Placed& p : placed_) {
-            if (!p.castShadows || (p.joints >= 0) != bool(skinned) || p.seeThrough) continue;
-            if (!frustum.touchesSphere(p.centre, p.radius)) continue;
+        for (int i : which) {
+            const Placed& p = *casterPlaces_[size_t(i)];
+            if ((p.joints >= 0) != bool(skinned)) continue;
             glFrontFace(p.mirrored ? GL_CCW : GL_CW);
             if (p.twoSided) glDisable(GL_CULL_FACE);
             else glEnable(GL_CULL_FACE);
-            if (skinned) glUniformMatrix4fv(joints, GLsizei(p.renderer->bones.size() > size_t(kMaxJoints) ? kMaxJoints : p.renderer->bones.size()), GL_FALSE, jointMatrices_[size_t(p.joints)].m);
+            if (skinned) glUniformMatrix4fv(joints, GLsizei(jointCount(p)), GL_FALSE, jointMatrices_[size_t(p.joints)].m);
             else setMatrix(model, p.model);
             glBindVertexArray(p.mesh->vao);
             glDrawElements(GL_TRIANGLES, p.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -416,9 +362,10 @@ void SceneRenderer::drawShadowMap() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    bindDrawTarget();
     glBindVertexArray(0);
 }
+
+size_t SceneRenderer::jointCount(const Placed& p) { return std::min(p.renderer->bones.size(), size_t(kMaxJoints)); }
 
 void SceneRenderer::bindDrawTarget() const {
     if (target_) target_->bindScene();
@@ -487,9 +434,9 @@ void SceneRenderer::setFrameUniforms(const Shader& s, engine::World& world, cons
             bias.at(i, i) = 0.5f;
             bias.at(i, 3) = 0.5f;
         }
-        setMatrix(s.uniform("uShadowMatrix"), bias * sun_.viewProjection);
-        glUniform2f(s.uniform("uShadowTexel"), 1.0f / float(shadowSize_), 1.0f / float(shadowSize_));
-        glUniform1f(s.uniform("uShadowNormalOffset"), sun_.texelWorld * 1.5f);
+        setMatrix(s.uniform("uShadowMatrix"), bias * shadow_.viewProjection());
+        glUniform2f(s.uniform("uShadowTexel"), 1.0f / float(shadow_.size()), 1.0f / float(shadow_.size()));
+        glUniform1f(s.uniform("uShadowNormalOffset"), shadow_.texelWorld() * 1.5f);
     }
 }
 
@@ -500,7 +447,7 @@ void SceneRenderer::bindTexture(int unit, GLuint texture) {
 
 void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, const std::vector<const Placed*>& list) {
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, sun_.shadows ? shadowMap_ : litShadowMap());
+    glBindTexture(GL_TEXTURE_2D, sun_.shadows ? shadow_.texture() : litShadowMap());
     // Textures first used below are made on the active unit: keep it off the shadow map's.
     glActiveTexture(GL_TEXTURE0);
     const Shader* current = nullptr;
@@ -531,8 +478,7 @@ void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, c
             }
             const Shader& s = *current;
             if (p->joints >= 0) {
-                GLsizei count = GLsizei(std::min(p->renderer->bones.size(), size_t(kMaxJoints)));
-                glUniformMatrix4fv(s.uniform("uJoints"), count, GL_FALSE, jointMatrices_[size_t(p->joints)].m);
+                glUniformMatrix4fv(s.uniform("uJoints"), GLsizei(jointCount(*p)), GL_FALSE, jointMatrices_[size_t(p->joints)].m);
             } else {
                 setMatrix(s.uniform("uModel"), p->model);
                 glUniformMatrix3fv(s.uniform("uNormalTurn"), 1, GL_FALSE, p->normalTurn);

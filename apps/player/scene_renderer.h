@@ -18,6 +18,7 @@
 #include "gl.h"
 #include "scene_target.h"
 #include "shader.h"
+#include "shadow_map.h"
 #include "textures.h"
 
 namespace engine {
@@ -83,9 +84,7 @@ private:
         bool present = false;
         engine::Vec3 direction{0, -1, 0};  // the way the light travels
         engine::Vec3 color;                // linear, times intensity
-        Mat4 viewProjection;               // world to the shadow map's clip space
         bool shadows = false;
-        float texelWorld = 0;              // metres one shadow texel covers
     };
 
     const GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
@@ -95,7 +94,8 @@ private:
     void findSun(engine::World& world);
     void fitShadow(engine::World& world, const CameraView& view);
     void drawShadowMap();
-    uint64_t shadowCastersPrint() const;
+    void drawCasters(const std::vector<int>& which);
+    static size_t jointCount(const Placed& p);
     const Shader& surface(int variant);
     void setFrameUniforms(const Shader& s, engine::World& world, const CameraView& view);
     void drawSurfaces(engine::World& world, const CameraView& view, const std::vector<const Placed*>& list);
@@ -115,16 +115,15 @@ private:
     GLuint emptyVao_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
-    GLuint shadowFbo_ = 0, shadowMap_ = 0;
-    int shadowSize_ = 0;
-    uint64_t shadowPrint_ = 0;  // of the casters the map was last drawn with; 0 for none
+    ShadowMap shadow_;
     std::map<const engine::Mesh*, GpuMesh> meshes_;
     Sun sun_;
     int fogMode_ = 0;
     const SceneTarget* target_ = nullptr;  // this view's, or none for the window
     // Kept between frames so drawing allocates nothing once warmed up.
     std::vector<Placed> placed_;
-    std::vector<const Placed*> solid_, transparent_;
+    std::vector<const Placed*> solid_, transparent_, casterPlaces_;
+    std::vector<ShadowMap::Caster> casters_;
     std::vector<engine::Mat4> jointMatrices_;
     std::vector<float> streamed_;
     int framesSinceSweep_ = 0;
