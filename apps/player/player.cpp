@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 
@@ -310,7 +311,12 @@ int Player::bench() {
     window_->setVsync(false);
     engine::World& world = session_->world();
     FrameTimes frames, drawing;
+    // Processor time of every thread (the software renderer's too), from the
+    // frame after the first ones, which compile shaders and upload the level.
+    constexpr int kWarmFrames = 10;
+    std::clock_t warm = std::clock();
     for (int i = 0; i < options_.benchFrames; ++i) {
+        if (i == kWarmFrames) warm = std::clock();
         auto frameStart = Clock::now();
         if (!pumpEvents(false)) break;
         world.step(options_.run.dt);
@@ -325,6 +331,9 @@ int Player::bench() {
     std::cout << "frames: " << frames.count() << " at " << width_ << "x" << height_ << "\n";
     std::printf("drawing: median %.2f ms, 99th percentile %.2f ms\n", drawing.median(), drawing.percentile(0.99));
     std::printf("whole frame: median %.2f ms, 99th percentile %.2f ms\n", frames.median(), frames.percentile(0.99));
+    if (int measured = options_.benchFrames - kWarmFrames; measured > 0)
+        std::printf("processor time: %.2f ms a frame, all threads\n",
+                    1000.0 * double(std::clock() - warm) / CLOCKS_PER_SEC / measured);
     if (double rss = residentMegabytes(); rss >= 0) std::printf("resident memory: %.1f MB\n", rss);
     std::fflush(stdout);
     return 0;
