@@ -435,7 +435,6 @@ void SceneRenderer::setFrameUniforms(const Shader& s, engine::World& world, cons
             bias.at(i, 3) = 0.5f;
         }
         setMatrix(s.uniform("uShadowMatrix"), bias * shadow_.viewProjection());
-        glUniform2f(s.uniform("uShadowTexel"), 1.0f / float(shadow_.size()), 1.0f / float(shadow_.size()));
         glUniform1f(s.uniform("uShadowNormalOffset"), shadow_.texelWorld() * 1.5f);
     }
 }

@@ -134,20 +134,17 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 #if SHADOWS
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
 #endif
 out vec4 fragColor;
 )" LONGSHOT_FOG LONGSHOT_DISPLAY R"(
 #if SHADOWS
-// Two bilinear comparisons half a texel apart on a diagonal: a soft edge about
-// two texels wide (four cost the software rasteriser a sixth of the frame and
-// look the same). Fades to lit at the map's rim.
+// One bilinear comparison: a soft edge a texel wide. More taps look the same
+// from the vantage point and through the scope, and the second alone cost the
+// software rasteriser a twelfth of its work. Fades to lit at the map's rim.
 float lightReaching(vec3 p) {
     vec2 edge = min(p.xy, 1.0 - p.xy);
     if (min(edge.x, edge.y) < 0.0 || p.z >= 1.0) return 1.0;
-    vec2 o = uShadowTexel * 0.5;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z));
-    return mix(1.0, s * 0.5, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
+    return mix(1.0, texture(uShadowMap, p), clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
 }
 #endif
 void main() {
