@@ -92,8 +92,7 @@ GLuint litShadowMap() {
 SceneRenderer::SceneRenderer(Textures& textures)
     : textures_(textures),
       sky_(glslSource("", shaders::kSkyVertex).c_str(), glslSource("", shaders::kSkyFragment).c_str()),
-      backdrop_(glslSource("", shaders::kBackdropVertex).c_str(), glslSource("", shaders::kBackdropFragment).c_str()),
-      coloured_(glslSource("", shaders::kColouredVertex).c_str(), glslSource("", shaders::kColouredFragment).c_str()) {
+      backdrop_(glslSource("", shaders::kBackdropVertex).c_str(), glslSource("", shaders::kBackdropFragment).c_str()) {
     depth_[0] = build(defines(0, 0), shaders::kDepthVertex, shaders::kDepthFragment);
     depth_[1] = build(defines(0, kSkinned), shaders::kDepthVertex, shaders::kDepthFragment);
     glGenVertexArrays(1, &emptyVao_);
@@ -139,7 +138,14 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::draw(engine::World& world, const CameraView& view, const SceneTarget* target) {
     target_ = target;
     auto& env = world.system<engine::RenderSettings>();
-    fogMode_ = env.fog ? int(env.fogMode) + 1 : 0;
+    int fogMode = env.fog ? int(env.fogMode) + 1 : 0;
+    if (fogMode != fogMode_) {
+        // The fog is compiled into the programs, and another fog comes back only
+        // with another level: let the driver free the old ones' compiled code.
+        surfaces_.clear();
+        particles_.clear();
+        fogMode_ = fogMode;
+    }
     fitShadow(world, view);
     if (sun_.shadows) drawShadowMap();
 
@@ -681,8 +687,10 @@ const Shader& SceneRenderer::particleShader(bool soft) {
 void SceneRenderer::drawLines(const CameraView& view, const std::vector<LineVertex>& lines) {
     if (lines.empty()) return;
     glViewport(view.x, view.y, view.width, view.height);
-    coloured_.use();
-    setMatrix(coloured_.uniform("uViewProjection"), view.viewProjection);
+    // Built when the debug lines are first asked for: most runs never draw them.
+    if (!coloured_) coloured_ = build("", shaders::kColouredVertex, shaders::kColouredFragment);
+    coloured_->use();
+    setMatrix(coloured_->uniform("uViewProjection"), view.viewProjection);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lines.size() * sizeof(LineVertex)), lines.data(), GL_STREAM_DRAW);

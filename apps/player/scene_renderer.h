@@ -111,7 +111,8 @@ private:
     std::map<int, std::unique_ptr<Shader>> surfaces_;  // by variant bits
     std::array<std::unique_ptr<Shader>, 2> depth_;     // static, skinned
     std::map<int, std::unique_ptr<Shader>> particles_; // by fog mode and softness
-    Shader sky_, backdrop_, coloured_;
+    Shader sky_, backdrop_;
+    std::unique_ptr<Shader> coloured_;  // debug lines
     GLuint emptyVao_ = 0;
     GLuint streamVao_ = 0, streamVbo_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
