@@ -76,6 +76,8 @@ void FramePainter::paint(engine::World& world, int width, int height, const Pain
         target_.prepare(std::max(1, scaled(width, scale)), std::max(1, scaled(height, scale)));
         sx = float(target_.width()) / float(width);
         sy = float(target_.height()) / float(height);
+    } else {
+        target_.idle();
     }
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     auto layers = world.system<engine::UiSystem>().layout();

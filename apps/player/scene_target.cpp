@@ -26,10 +26,7 @@ void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 
 }  // namespace
 
-SceneTarget::SceneTarget()
-    : stretch_(glslSource("", kStretchVertex).c_str(), glslSource("", kStretchFragment).c_str()) {
-    glGenVertexArrays(1, &emptyVao_);
-}
+SceneTarget::SceneTarget() { glGenVertexArrays(1, &emptyVao_); }
 
 SceneTarget::~SceneTarget() {
     release();
@@ -45,7 +42,14 @@ void SceneTarget::release() {
     width_ = height_ = 0;
 }
 
+void SceneTarget::idle() {
+    if (colour_ && ++idleFrames_ >= kIdleFrames) release();
+}
+
 void SceneTarget::prepare(int width, int height) {
+    idleFrames_ = 0;
+    if (!stretch_)
+        stretch_ = std::make_unique<Shader>(glslSource("", kStretchVertex).c_str(), glslSource("", kStretchFragment).c_str());
     if (width != width_ || height != height_) {
         release();
         width_ = width;
@@ -89,10 +93,10 @@ void SceneTarget::present(int windowWidth, int windowHeight) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    stretch_.use();
+    stretch_->use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colour_);
-    glUniform1i(stretch_.uniform("uPicture"), 0);
+    glUniform1i(stretch_->uniform("uPicture"), 0);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
