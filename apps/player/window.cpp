@@ -7,7 +7,35 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "gl.h"
 #include "shader_source.h"
+
+namespace {
+
+// The backend uploads the font atlas as RGBA: white, with the glyphs in alpha.
+// The same picture fits in one channel read back as (1, 1, 1, coverage), a
+// quarter of the memory. WebGL 2 has no swizzles: the browser keeps the RGBA.
+void storeAtlasAsCoverage(ImFontAtlas& fonts) {
+#ifndef LONGSHOT_GLES
+    unsigned char* coverage = nullptr;
+    int width = 0, height = 0;
+    fonts.GetTexDataAsAlpha8(&coverage, &width, &height);
+    if (!coverage || !fonts.TexID) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<uintptr_t>(fonts.TexID)));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+#else
+    (void)fonts;
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
 #ifdef __linux__
@@ -138,7 +166,10 @@ void Window::beginGuiFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     // The backend has uploaded the font atlas by now: its pixels need not stay
     // in memory too (they are made again from the fonts if ever needed).
-    if (ImGui::GetIO().Fonts->TexPixelsRGBA32 || ImGui::GetIO().Fonts->TexPixelsAlpha8) ImGui::GetIO().Fonts->ClearTexData();
+    if (ImFontAtlas& fonts = *ImGui::GetIO().Fonts; fonts.TexPixelsRGBA32 || fonts.TexPixelsAlpha8) {
+        storeAtlasAsCoverage(fonts);
+        fonts.ClearTexData();
+    }
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     if (pixelRatio_ > 1) {
