@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/physics/bullet_link.h"
 #include "engine/physics/collider_shapes.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -59,7 +60,7 @@ std::vector<RayCase> rays(int n) {
 
 // The same boxes straight in a Bullet world of the engine's kind.
 struct BulletBoxes {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{engine::bullet::poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -190,7 +191,7 @@ struct OurBoxes {
 };
 
 struct BulletBodies {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{engine::bullet::poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -33,5 +33,16 @@ Collider* colliderOf(const btCollisionObject* object, int partId, int index);
 // The shape of a body without colliders: a place in the world and no contacts.
 btCollisionShape& emptyShape();
 
+// Bullet's default pools (4,096 contact manifolds and as many collision
+// algorithms) are written through when the world is made, 3.6 MB of it; a
+// level has a few hundred touching pairs, and pairs past a pool are
+// allocated one by one, so smaller pools change nothing but the memory.
+inline btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 }  // namespace bullet
 }  // namespace engine

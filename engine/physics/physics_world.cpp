@@ -159,7 +159,7 @@ struct SphereOverlap : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{bullet::poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
