@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/geometry/mesh_levels.h"
 #include "engine/render/decals.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/light.h"
@@ -68,6 +69,23 @@ constexpr int kBaseUnit = 0, kNormalUnit = 1, kEmissiveUnit = 2, kShadowUnit = 3
 constexpr int kSpriteUnit = 0, kSceneDepthUnit = 1;
 constexpr int kParticleFloats = 10;
 constexpr int kSoftwareShadowMapSize = 1024;  // texels on a side, at most
+// How far a coarser level of a mesh may stray from it where it is drawn: in
+// the view's pixels, and in shadow texels (the shadow's edge is filtered over
+// more than one).
+constexpr float kLevelPixelError = 0.75f;
+constexpr float kShadowLevelTexelError = 1.5f;
+
+void drawIndices(uint32_t first, uint32_t count) {
+    glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(uint32_t)));
+}
+
+// Pixels one metre spans at the near side of a sphere seen in this view.
+float pixelsPerMetre(const CameraView& view, engine::Vec3 centre, float radius) {
+    float focal = view.projection.at(1, 1) * float(view.height) * 0.5f;
+    if (view.projection.at(3, 3) != 0) return focal;  // orthographic: the same at every distance
+    float nearSide = (centre - view.eye).magnitude() - radius;
+    return focal / std::max(nearSide, view.camera->nearClip);
+}
 
 // A 1x1 shadow map at the far plane, where nothing is in shadow: bound while
 // shadows are off, since WebGL draws nothing while a shadow sampler has no
@@ -171,6 +189,7 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view, const Sce
     for (Placed& p : placed_) {
         if (!frustum.touchesSphere(p.centre, p.radius)) continue;
         p.distance = (p.centre - view.eye).sqrMagnitude();
+        p.level = chooseLevel(p, view.camera, pixelsPerMetre(view, p.centre, p.radius) * p.unitScale, kLevelPixelError);
         (p.seeThrough ? transparent_ : solid_).push_back(&p);
     }
     std::sort(solid_.begin(), solid_.end(), [](const Placed* a, const Placed* b) { return a->distance < b->distance; });
@@ -197,6 +216,7 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view, const Sce
 void SceneRenderer::beginFrame(engine::World& world) {
     placed_.clear();
     jointMatrices_.clear();
+    ++frame_;
     std::vector<engine::Mat4> joints;
     for (engine::MeshRenderer* r : world.system<engine::RenderList>().meshes()) {
         if (!r->enabled() || !r->gameObject().activeInTree()) continue;
@@ -214,6 +234,13 @@ void SceneRenderer::beginFrame(engine::World& world) {
             if (joints.size() > size_t(kMaxJoints)) joints.resize(size_t(kMaxJoints));
             p.joints = int(jointMatrices_.size());
             jointMatrices_.insert(jointMatrices_.end(), joints.begin(), joints.end());
+            // A joint's matrix takes the mesh's units to the world's.
+            if (!joints.empty()) {
+                const engine::Mat4& j = joints[0];
+                p.unitScale = 0;
+                for (int c = 0; c < 3; ++c)
+                    p.unitScale = std::max(p.unitScale, engine::Vec3{j.at(0, c), j.at(1, c), j.at(2, c)}.magnitude());
+            }
             engine::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
             for (const auto& bone : r->bones)
                 if (const engine::Transform* b = bone.get()) {
@@ -251,6 +278,15 @@ void SceneRenderer::place(Placed& p, engine::Vec3 position, engine::Quat turn, e
     const GpuMesh& g = *p.mesh;
     p.centre = position + turn * engine::Vec3{g.centre.x * scale.x, g.centre.y * scale.y, g.centre.z * scale.z};
     p.radius = g.radius * reach;
+    p.unitScale = reach;
+}
+
+int SceneRenderer::chooseLevel(const Placed& p, const void* view, float pixelsPerUnit, float budget) {
+    if (p.mesh->levels.size() < 2 || !p.renderer) return 0;
+    LevelMemory& memory = levelMemory_[{p.renderer, view}];
+    memory.level = engine::levelFor(p.mesh->levelErrors, pixelsPerUnit, budget, memory.level);
+    memory.frame = frame_;
+    return memory.level;
 }
 
 // The engine's decals: a quad each, lit as the surface it lies on and laid
@@ -361,8 +397,10 @@ void SceneRenderer::drawCasters(const std::vector<int>& which) {
             else glEnable(GL_CULL_FACE);
             if (skinned) glUniformMatrix4fv(joints, GLsizei(jointCount(p)), GL_FALSE, jointMatrices_[size_t(p.joints)].m);
             else setMatrix(model, p.model);
+            int level = chooseLevel(p, nullptr, p.unitScale / sun_.texelWorld, kShadowLevelTexelError);
+            const GpuMesh::Range& range = p.mesh->levels[size_t(level)].whole;
             glBindVertexArray(p.mesh->vao);
-            glDrawElements(GL_TRIANGLES, p.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            drawIndices(range.firstIndex, range.indexCount);
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -513,13 +551,8 @@ void SceneRenderer::drawSurfaces(engine::World& world, const CameraView& view, c
                 frontCw = cw;
             }
             glBindVertexArray(p->mesh->vao);
-            if (submeshes.empty()) {
-                glDrawElements(GL_TRIANGLES, p->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-            } else {
-                const auto& sub = submeshes[part];
-                glDrawElements(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(size_t(sub.firstIndex) * sizeof(uint32_t)));
-            }
+            const GpuMesh::Range& range = p->mesh->levels[size_t(p->level)].parts[part];
+            drawIndices(range.firstIndex, range.indexCount);
             if (twoSided) glEnable(GL_CULL_FACE);
         }
     }
@@ -760,10 +793,30 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const 
         glEnableVertexAttribArray(6);
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(14));
     }
+    // The mesh's own indices, then those of each coarser level, in one buffer.
+    auto levelOf = [](const std::vector<uint32_t>& indices, const std::vector<engine::Mesh::Submesh>& submeshes, uint32_t base) {
+        GpuMesh::Level level;
+        level.whole = {base, uint32_t(indices.size())};
+        for (const auto& sub : submeshes) level.parts.push_back({base + sub.firstIndex, sub.indexCount});
+        if (submeshes.empty()) level.parts.push_back(level.whole);
+        return level;
+    };
+    g.levels.push_back(levelOf(mesh->indices, mesh->submeshes, 0));
+    g.levelErrors.push_back(0);
+    std::vector<engine::MeshLevel> coarser = engine::simplifiedLevels(*mesh);
+    std::vector<uint32_t> indices;
+    if (!coarser.empty()) {
+        indices = mesh->indices;
+        for (const engine::MeshLevel& level : coarser) {
+            g.levels.push_back(levelOf(level.indices, level.submeshes, uint32_t(indices.size())));
+            g.levelErrors.push_back(level.error);
+            indices.insert(indices.end(), level.indices.begin(), level.indices.end());
+        }
+    }
+    const std::vector<uint32_t>& all = coarser.empty() ? mesh->indices : indices;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(uint32_t)), all.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    g.indexCount = GLsizei(mesh->indices.size());
     // A sphere around the vertices, for leaving out meshes outside the view.
     engine::Vec3 lo = mesh->vertices.empty() ? engine::Vec3{} : mesh->vertices[0], hi = lo;
     for (engine::Vec3 v : mesh->vertices) {
@@ -777,6 +830,7 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const 
 
 void SceneRenderer::dropExpiredMeshes() {
     framesSinceSweep_ = 0;
+    std::erase_if(levelMemory_, [&](const auto& entry) { return frame_ - entry.second.frame > 300; });
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
             glDeleteVertexArrays(1, &it->second.vao);

@@ -56,7 +56,17 @@ private:
     struct GpuMesh {
         std::weak_ptr<const engine::Mesh> source;
         GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
+        // What to draw, one index range per submesh (or one for the whole mesh):
+        // [0] the mesh itself, then coarser levels of it for where it looks small.
+        struct Range {
+            uint32_t firstIndex = 0, indexCount = 0;
+        };
+        struct Level {
+            std::vector<Range> parts;
+            Range whole;  // every part at once, as the shadow map draws them
+        };
+        std::vector<Level> levels;
+        std::vector<float> levelErrors;  // how far each level strays from the mesh, mesh units; 0 first
         bool skinned = false;
         bool colored = false;  // has vertex colours
         engine::Vec3 centre;  // of the sphere around its vertices, in mesh units
@@ -72,6 +82,9 @@ private:
         float normalTurn[9];
         bool mirrored = false;
         int joints = -1;  // first of its matrices in jointMatrices_, -1 when not skinned
+        float unitScale = 1;  // metres one mesh unit spans where it stands
+        int level = 0;        // of its mesh, in the view being drawn
+        int shadowLevel = 0;  // in the shadow map
         engine::Vec3 centre;
         float radius = 0;
         float distance = 0;  // squared, from the eye
@@ -90,6 +103,7 @@ private:
     const GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
     void dropExpiredMeshes();
     void place(Placed& p, engine::Vec3 position, engine::Quat turn, engine::Vec3 scale);
+    int chooseLevel(const Placed& p, const void* view, float pixelsPerUnit, float budget);
     void collectDecals(engine::World& world);
     void findSun(engine::World& world);
     void fitShadow(engine::World& world, const CameraView& view);
@@ -118,6 +132,15 @@ private:
     GLuint particleVao_ = 0, particleVbo_ = 0;
     ShadowMap shadow_;
     std::map<const engine::Mesh*, GpuMesh> meshes_;
+    // The level each mesh renderer was last drawn at, by view (its camera, or
+    // none for the shadow map), for the margin against flicker, and the frame
+    // it was, so the ones gone are swept.
+    struct LevelMemory {
+        int level = 0;
+        uint32_t frame = 0;
+    };
+    std::map<std::pair<const engine::MeshRenderer*, const void*>, LevelMemory> levelMemory_;
+    uint32_t frame_ = 0;
     Sun sun_;
     int fogMode_ = 0;
     const SceneTarget* target_ = nullptr;  // this view's, or none for the window
