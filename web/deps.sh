@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser build's native dependencies for wasm with Debian's
-# emscripten: SDL2, Bullet, SQLite, Dear ImGui and GoogleTest from Debian's own
+# emscripten: SDL2, Bullet, SQLite, Dear ImGui, meshoptimizer and GoogleTest from Debian's own
 # source packages (the versions the host's -dev packages have); the single-header
 # ones (fmt, spdlog, nlohmann-json, stb, tinygltf) from the host's packages.
 #
@@ -22,7 +22,7 @@ log() { echo "web/deps: $*" >&2; }
 
 # The source package of each binary package, at the host's version.
 sources=()
-for pkg in libsdl2-dev libbullet-dev libsqlite3-dev libimgui-dev googletest; do
+for pkg in libsdl2-dev libbullet-dev libsqlite3-dev libimgui-dev libmeshoptimizer-dev googletest; do
   src=$(dpkg-query -W -f='${source:Package}=${source:Version}' "$pkg" 2>/dev/null) ||
     { log "$pkg is not installed (scripts/setup installs it)"; exit 1; }
   sources+=("$src")
@@ -82,6 +82,11 @@ build_bullet() {
   cmake_build bullet "$(srcdir 'bullet*')" -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF
+}
+
+build_meshoptimizer() {
+  cmake_build meshoptimizer "$(srcdir 'meshoptimizer*')" -DMESHOPT_BUILD_SHARED_LIBS=OFF -DMESHOPT_BUILD_DEMO=OFF \
+    -DMESHOPT_BUILD_GLTFPACK=OFF
 }
 
 build_sdl() {
@@ -156,6 +161,7 @@ build_sdl &
 sdl=$!
 build_bullet
 build_sqlite
+build_meshoptimizer
 build_gtest
 wait "$sdl"
 build_imgui

@@ -73,7 +73,7 @@ constexpr int kSoftwareShadowMapSize = 1024;  // texels on a side, at most
 // the view's pixels, and in shadow texels (the shadow's edge is filtered over
 // more than one).
 constexpr float kLevelPixelError = 0.75f;
-constexpr float kShadowLevelTexelError = 1.5f;
+constexpr float kShadowLevelTexelError = 1.0f;
 
 void drawIndices(uint32_t first, uint32_t count) {
     glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(uint32_t)));

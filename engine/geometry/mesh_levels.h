@@ -24,8 +24,10 @@ struct MeshLevel {
     float error = 0;                             // how far its surface strays from the mesh's, mesh units
 };
 
-// Below this many triangles a mesh is drawn as it is at every distance.
-constexpr size_t kMinTrianglesForLevels = 256;
+// Below this many triangles a mesh is drawn as it is at every distance: it
+// costs little whole, and its few big faces would show a coarser level's
+// changes of light and texture, which its error in position does not count.
+constexpr size_t kMinTrianglesForLevels = 1000;
 
 // Levels of about 1/2, 1/4, 1/8 and 1/16 of the triangles, stopping early
 // where one would stray too far from the mesh's shape or hardly saves

@@ -29,7 +29,7 @@ Vec3 faceOf(const Mesh& mesh, const uint32_t* c, Winding winding) {
 // vertices of its own per face, with the face's normal), textured, coloured
 // and skinned to two bones blended by height, in two parts: the upper half
 // with material 3, the lower with material 7.
-Mesh flatShadedBall(Winding winding = Winding::Engine, int segments = 32, int rings = 16) {
+Mesh flatShadedBall(Winding winding = Winding::Engine, int segments = 48, int rings = 24) {
     Mesh mesh;
     auto at = [&](int s, int r) {
         if (r == 0 || r == rings) return Vec3{0, r == 0 ? 1.0f : -1.0f, 0};  // the poles, one point each
@@ -68,9 +68,10 @@ Mesh flatShadedBall(Winding winding = Winding::Engine, int segments = 32, int ri
     return mesh;
 }
 
-// A box 2 x 2 x 2, each side cut into cells x cells squares, flat-shaded,
+// A box 2 x 2 x 2, each side cut into cells x cells squares (a power of two,
+// so the sides meet at the very same points), flat-shaded,
 // with no parts: its sides are planes that fall to two triangles each.
-Mesh cutBox(Winding winding, int cells = 8) {
+Mesh cutBox(Winding winding, int cells = 16) {
     Mesh mesh;
     const Vec3 normals[] = {Vec3::right(), Vec3::left(), Vec3::up(), Vec3::down(), Vec3::forward(), Vec3::back()};
     for (Vec3 n : normals) {
