@@ -348,11 +348,13 @@ void SceneRenderer::drawShadowMap() {
     casters_.clear();
     casterPlaces_.clear();
     Frustum frustum(shadow_.viewProjection());
-    for (const Placed& p : placed_) {
+    for (Placed& p : placed_) {
         if (!p.castShadows || p.seeThrough || !frustum.touchesSphere(p.centre, p.radius)) continue;
+        p.shadowLevel = chooseLevel(p, nullptr, p.unitScale / shadow_.texelWorld(), kShadowLevelTexelError);
         // Where and how it is drawn.
         uint64_t print = kEmptyPrint;
         mixPrint(print, &p.mesh, sizeof p.mesh);
+        mixPrint(print, &p.shadowLevel, sizeof p.shadowLevel);
         mixPrint(print, &p.twoSided, sizeof p.twoSided);
         if (p.joints >= 0)
             mixPrint(print, jointMatrices_[size_t(p.joints)].m, jointCount(p) * sizeof(engine::Mat4));
@@ -397,8 +399,7 @@ void SceneRenderer::drawCasters(const std::vector<int>& which) {
             else glEnable(GL_CULL_FACE);
             if (skinned) glUniformMatrix4fv(joints, GLsizei(jointCount(p)), GL_FALSE, jointMatrices_[size_t(p.joints)].m);
             else setMatrix(model, p.model);
-            int level = chooseLevel(p, nullptr, p.unitScale / sun_.texelWorld, kShadowLevelTexelError);
-            const GpuMesh::Range& range = p.mesh->levels[size_t(level)].whole;
+            const GpuMesh::Range& range = p.mesh->levels[size_t(p.shadowLevel)].whole;
             glBindVertexArray(p.mesh->vao);
             drawIndices(range.firstIndex, range.indexCount);
         }

@@ -83,7 +83,8 @@ private:
         bool mirrored = false;
         int joints = -1;  // first of its matrices in jointMatrices_, -1 when not skinned
         float unitScale = 1;  // metres one mesh unit spans where it stands
-        int level = 0;        // of its mesh, in the view being drawn (the shadow map chooses its own)
+        int level = 0;        // of its mesh, in the view being drawn
+        int shadowLevel = 0;  // in the shadow map
         engine::Vec3 centre;
         float radius = 0;
         float distance = 0;  // squared, from the eye
