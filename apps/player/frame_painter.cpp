@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/render/gizmos.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_quality.h"
 #include "engine/scene/game_object.h"
@@ -38,6 +40,30 @@ bool particlesShowing(engine::World& world) {
 
 int scaled(int v, float s) { return int(std::lround(float(v) * s)); }
 
+// Counts the scenes the world let go of, so the painter sees a new one come.
+class SceneUnloads : public engine::System {
+public:
+    void sceneUnloading(engine::World&) override { ++count; }
+    int count = 0;
+};
+
+// Every picture a mesh of the scene can show, hidden or waiting in a template.
+std::vector<const engine::Picture*> meshPictures(const engine::Scene& scene) {
+    std::vector<const engine::Picture*> out;
+    auto add = [&](const engine::Material* m) {
+        if (!m) return;
+        for (const auto* p : {m->picture.get(), m->normalMap.get(), m->emissiveMap.get()})
+            if (p) out.push_back(p);
+    };
+    for (const auto* objects : {&scene.objects(), &scene.templates()})
+        for (const auto& o : *objects)
+            for (const engine::MeshRenderer* r : o->getComponents<engine::MeshRenderer>()) {
+                add(r->material.get());
+                for (const auto& m : r->materials) add(m.get());
+            }
+    return out;
+}
+
 }  // namespace
 
 CameraView scaledView(const CameraView& view, float sx, float sy) {
@@ -63,6 +89,11 @@ bool FramePainter::windowMultisampled() {
 }
 
 void FramePainter::paint(engine::World& world, int width, int height, const PaintToggles& toggles) {
+    if (int unloads = world.system<SceneUnloads>().count; unloads != scenesLeft_) {
+        // A new scene: the pictures of the one before that it does not show go.
+        scenesLeft_ = unloads;
+        textures_.keepModelPictures(meshPictures(world.scene()));
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);

@@ -41,6 +41,7 @@ private:
     SceneRenderer scene_;
     SceneTarget target_;
     int windowSamples_ = -1;  // asked of GL once
+    int scenesLeft_ = -1;     // the world's scene unloads when last painted
     InterfacePainter interface_;
 };
 

@@ -17,7 +17,7 @@
 #endif
 
 Textures::~Textures() {
-    for (auto& [path, id] : loaded_) glDeleteTextures(1, &id);
+    for (auto& [key, texture] : loaded_) glDeleteTextures(1, &texture.id);
     if (white_) glDeleteTextures(1, &white_);
     if (softDot_) glDeleteTextures(1, &softDot_);
 }
@@ -94,11 +94,29 @@ GLuint Textures::upload(const unsigned char* rgba, int width, int height, bool s
     return id;
 }
 
+namespace {
+
+// Model pictures by their asset name; file pictures by their path.
+const std::string& keyOf(const engine::Picture& picture) { return picture.encoded ? picture.name() : picture.path; }
+
+}  // namespace
+
+void Textures::keepModelPictures(const std::vector<const engine::Picture*>& inUse) {
+    std::set<std::string> kept;
+    for (const engine::Picture* p : inUse)
+        if (p && p->encoded) kept.insert(keyOf(*p));
+    std::erase_if(loaded_, [&](auto& entry) {
+        auto& [key, texture] = entry;
+        if (!texture.fromModel || kept.count(key)) return false;
+        glDeleteTextures(1, &texture.id);
+        return true;
+    });
+}
+
 GLuint Textures::of(const engine::Picture& picture) {
-    // Model pictures by their asset name; file pictures by their path.
-    const std::string& key = picture.encoded ? picture.name() : picture.path;
+    const std::string& key = keyOf(picture);
     if (key.empty()) return 0;
-    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
+    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second.id;
     if (failed_.count(key)) return 0;
     if (picture.encoded) {
         // Decoded for the upload only: the pixels live on the GPU, not here.
@@ -108,7 +126,9 @@ GLuint Textures::of(const engine::Picture& picture) {
             failed_.insert(key);
             return 0;
         }
-        return loaded_[key] = upload(rgba.data(), picture.width, picture.height, picture.srgb, true);
+        GLuint id = upload(rgba.data(), picture.width, picture.height, picture.srgb, true);
+        loaded_[key] = {id, true};
+        return id;
     }
     std::string file = contentDir_ + "/" + picture.path;
     int w = 0, h = 0, channels = 0;
@@ -121,5 +141,6 @@ GLuint Textures::of(const engine::Picture& picture) {
     // Interface pictures keep their exact pixels; nothing shrinks them in the distance.
     GLuint id = upload(pixels, w, h, false, false);
     stbi_image_free(pixels);
-    return loaded_[key] = id;
+    loaded_[key] = {id, false};
+    return id;
 }

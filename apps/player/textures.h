@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gl.h"
 
@@ -24,6 +25,10 @@ public:
     // The picture's texture, or 0 for a flat colour or a file that cannot be
     // read (logged once per file).
     GLuint of(const engine::Picture& picture);
+    // Lets go of the textures of model pictures that are not in `inUse` (the
+    // scenery of a level left behind); one drawn again is decoded again.
+    // Interface and effect pictures from files stay: they are few and small.
+    void keepModelPictures(const std::vector<const engine::Picture*>& inUse);
     // One white texel sampled without filtering: flat fills cost the
     // software renderer less with it than with the font atlas's white pixel.
     GLuint white();
@@ -39,8 +44,13 @@ public:
 private:
     GLuint upload(const unsigned char* rgba, int width, int height, bool srgb, bool mipmaps);
 
+    struct Loaded {
+        GLuint id = 0;
+        bool fromModel = false;
+    };
+
     std::string contentDir_;
-    std::map<std::string, GLuint> loaded_;
+    std::map<std::string, Loaded> loaded_;
     std::set<std::string> failed_;
     GLuint white_ = 0, softDot_ = 0;
     float anisotropy_ = -1;  // the driver's most, read on first use; 0 without the extension

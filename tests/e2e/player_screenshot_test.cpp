@@ -214,6 +214,48 @@ TEST_F(PlayerScreenshots, PlayAreaAndScopeViewAreDrawnAsTheSceneSays) {
     fs::remove_all(dir);
 }
 
+// The pictures of a level's scenery are let go when another level replaces
+// it: level 1 shown again after level 13's green town looks as it did the
+// first time, pixel for pixel, and level 13 as it does in a run of its own.
+TEST_F(PlayerScreenshots, ALevelShownAgainAfterAnotherThemesLevelLooksTheSame) {
+    fs::path dir = fs::temp_directory_path() / ("longshot_player_levels_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto showLevel = [](int index, const fs::path& shot) {
+        return std::vector<json>{
+            {{"op", "prefs_set"}, {"key", "Next Level"}, {"int", index}},
+            {{"op", "load"}, {"scene", "SampleScene"}},
+            {{"op", "step"}, {"frames", 2}},
+            {{"op", "click"}, {"object", "Play_UI/Main_Screen/Main_Screen_BG/Play_Button"}},
+            {{"op", "step"}, {"frames", 30}},
+            {{"op", "screenshot"}, {"path", shot.string()}},
+        };
+    };
+    std::vector<json> script;
+    for (auto [index, name] : {std::pair{0, "first.png"}, std::pair{12, "other.png"}, std::pair{0, "again.png"}}) {
+        std::vector<json> part = showLevel(index, dir / name);
+        script.insert(script.end(), part.begin(), part.end());
+    }
+    std::vector<json> alone = showLevel(12, dir / "alone.png");
+    for (const std::vector<json>* run : {&script, &alone}) {
+        std::vector<json> replies = runPlayer(*run, dir);
+        ASSERT_EQ(replies.size(), run->size());
+        for (size_t i = 0; i < run->size(); ++i)
+            EXPECT_TRUE(replies[i].value("ok", false)) << (*run)[i].dump() << " -> " << replies[i].dump();
+    }
+    for (auto [a, b] : {std::pair{"first.png", "again.png"}, std::pair{"alone.png", "other.png"}}) {
+        Picture expected = readPng(dir / a), shown = readPng(dir / b);
+        ASSERT_TRUE(expected.ok() && shown.ok()) << a << " or " << b << " missing";
+        size_t differing = 0;
+        for (size_t i = 0; i < expected.rgb.size(); ++i) differing += expected.rgb[i] != shown.rgb[i];
+        EXPECT_EQ(differing, 0u) << b << " against " << a;
+    }
+    Picture first = readPng(dir / "first.png"), other = readPng(dir / "other.png");
+    size_t apart = 0;
+    for (size_t i = 0; i < first.rgb.size(); ++i) apart += std::abs(int(first.rgb[i]) - int(other.rgb[i])) > 16;
+    EXPECT_GT(apart, first.rgb.size() / 10) << "level 13 should not look like level 1";
+    fs::remove_all(dir);
+}
+
 // The options' resolution scale, taken at the next load of the level: the
 // world is drawn at half the window's pixels and stretched (softer detail
 // along the town's skyline), while the interface keeps every pixel it had.
