@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "engine/render/gizmos.h"
@@ -47,22 +48,26 @@ public:
     int count = 0;
 };
 
-// Every picture a mesh of the scene can show, hidden or waiting in a template.
-std::vector<const engine::Picture*> meshPictures(const engine::Scene& scene) {
-    std::vector<const engine::Picture*> out;
-    auto add = [&](const engine::Material* m) {
+// Every mesh and picture the scene's mesh renderers can show, hidden or waiting in a template.
+struct ShownByScene {
+    std::set<const engine::Mesh*> meshes;
+    std::vector<const engine::Picture*> pictures;
+
+    explicit ShownByScene(const engine::Scene& scene) {
+        for (const auto* objects : {&scene.objects(), &scene.templates()})
+            for (const auto& o : *objects)
+                for (const engine::MeshRenderer* r : o->getComponents<engine::MeshRenderer>()) {
+                    meshes.insert(r->resolvedMesh().get());
+                    add(r->material.get());
+                    for (const auto& m : r->materials) add(m.get());
+                }
+    }
+    void add(const engine::Material* m) {
         if (!m) return;
-        for (const auto* p : {m->picture.get(), m->normalMap.get(), m->emissiveMap.get()})
-            if (p) out.push_back(p);
-    };
-    for (const auto* objects : {&scene.objects(), &scene.templates()})
-        for (const auto& o : *objects)
-            for (const engine::MeshRenderer* r : o->getComponents<engine::MeshRenderer>()) {
-                add(r->material.get());
-                for (const auto& m : r->materials) add(m.get());
-            }
-    return out;
-}
+        for (const engine::Picture* p : {m->picture.get(), m->normalMap.get(), m->emissiveMap.get()})
+            if (p) pictures.push_back(p);
+    }
+};
 
 }  // namespace
 
@@ -90,9 +95,11 @@ bool FramePainter::windowMultisampled() {
 
 void FramePainter::paint(engine::World& world, int width, int height, const PaintToggles& toggles) {
     if (int unloads = world.system<SceneUnloads>().count; unloads != scenesLeft_) {
-        // A new scene: the pictures of the one before that it does not show go.
+        // A new scene: the meshes and pictures of the one before that it does not show go.
         scenesLeft_ = unloads;
-        textures_.keepModelPictures(meshPictures(world.scene()));
+        ShownByScene shown(world.scene());
+        scene_.keepMeshes(shown.meshes);
+        textures_.keepModelPictures(shown.pictures);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);

@@ -829,6 +829,16 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const 
     return meshes_[mesh.get()] = g;
 }
 
+void SceneRenderer::keepMeshes(const std::set<const engine::Mesh*>& inUse) {
+    std::erase_if(meshes_, [&](auto& entry) {
+        if (inUse.count(entry.first)) return false;
+        glDeleteVertexArrays(1, &entry.second.vao);
+        glDeleteBuffers(1, &entry.second.vbo);
+        glDeleteBuffers(1, &entry.second.ibo);
+        return true;
+    });
+}
+
 void SceneRenderer::dropExpiredMeshes() {
     framesSinceSweep_ = 0;
     std::erase_if(levelMemory_, [&](const auto& entry) { return frame_ - entry.second.frame > 300; });

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "camera_view.h"
@@ -39,6 +40,10 @@ public:
     // Takes what the world shows this frame, once before its views are drawn
     // (pointers into the scene are kept only until the next call).
     void beginFrame(engine::World& world);
+    // Lets go of the uploaded meshes that are not in `inUse` (a level left
+    // behind: its models stay in the content library, so they never expire);
+    // one drawn again is uploaded again.
+    void keepMeshes(const std::set<const engine::Mesh*>& inUse);
     // Clears the camera's rectangle as it asks and draws the world into it: into
     // `target` when given (the view's rectangle in its pixels; particles then
     // soften against its depth), else into the window.
