@@ -19,6 +19,13 @@ size_t skipSpace(const std::string& t, size_t i) {
     return i;
 }
 
+// A key or value as the file writes it: in quotes, escaped as JSON escapes it.
+std::string quoted(const std::string& s) {
+    for (char c : s)
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return json(s).dump();
+    return '"' + s + '"';
+}
+
 [[noreturn]] void fail(const SourceFile& f, const std::string& pointer, int line, const std::string& message) {
     Problem p;
     p.file = f.name;
@@ -42,9 +49,9 @@ int SourceFile::lineAt(size_t offset) const {
 }
 
 int SourceFile::lineOfKey(const std::string& key, size_t from, size_t* at) const {
-    std::string quoted = json(key).dump();
-    for (size_t i = text.find(quoted, from); i != std::string::npos; i = text.find(quoted, i + 1)) {
-        size_t j = skipSpace(text, i + quoted.size());
+    std::string needle = quoted(key);
+    for (size_t i = text.find(needle, from); i != std::string::npos; i = text.find(needle, i + 1)) {
+        size_t j = skipSpace(text, i + needle.size());
         if (j < text.size() && text[j] == ':') {
             if (at) *at = i;
             return lineAt(i);
@@ -84,8 +91,8 @@ int SourceFile::lineOfElement(const std::string& key, size_t index) const {
 }
 
 int SourceFile::lineOf(const std::string& key, const std::string& value, size_t from, size_t* at) const {
-    std::string quotedKey = json(key).dump();
-    std::string quotedValue = json(value).dump();
+    std::string quotedKey = quoted(key);
+    std::string quotedValue = quoted(value);
     for (size_t i = text.find(quotedKey, from); i != std::string::npos; i = text.find(quotedKey, i + 1)) {
         size_t j = skipSpace(text, i + quotedKey.size());
         if (j >= text.size() || text[j] != ':') continue;

@@ -127,9 +127,12 @@ std::vector<float> floats(const tinygltf::Model& m, int accessor, std::initializ
     Span s = spanOf(m, accessor, components, what);
     std::vector<float> out(s.count * size_t(s.components));
     if (s.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) {
-        // Floats as they are, a row at a time; what is not finite reads as 0, as componentAt has it.
+        // Floats as they are, all at once when packed, else a row at a time;
+        // what is not finite reads as 0, as componentAt has it.
         const size_t row = size_t(s.components) * sizeof(float);
-        for (size_t i = 0; i < s.count; ++i) std::memcpy(out.data() + i * size_t(s.components), s.data + i * s.stride, row);
+        if (s.stride == row) std::memcpy(out.data(), s.data, s.count * row);
+        else
+            for (size_t i = 0; i < s.count; ++i) std::memcpy(out.data() + i * size_t(s.components), s.data + i * s.stride, row);
         for (float& f : out)
             if (!std::isfinite(f)) f = 0;
         return out;
@@ -246,6 +249,34 @@ std::shared_ptr<Mesh> readMesh(const tinygltf::Model& m, const tinygltf::Mesh& g
         anyColor |= p.attributes.count("COLOR_0") > 0;
         anySkin |= p.attributes.count("JOINTS_0") && p.attributes.count("WEIGHTS_0");
     }
+    // Room for every primitive's vertices and indices at once, as far as the
+    // accessors tell and the buffers could hold (a count they get wrong fails
+    // below, where it is read; a count the bytes cannot hold reserves nothing).
+    size_t bytes = 0;
+    for (const auto& b : m.buffers) bytes += b.data.size();
+    auto countOf = [&](int accessor) {
+        return accessor >= 0 && size_t(accessor) < m.accessors.size() ? std::min(m.accessors[size_t(accessor)].count, bytes) : 0;
+    };
+    size_t vertices = 0, indices = 0;
+    for (const auto& p : gm.primitives) {
+        auto position = p.attributes.find("POSITION");
+        size_t count = position == p.attributes.end() ? 0 : countOf(position->second);
+        vertices += count;
+        indices += p.indices >= 0 ? countOf(p.indices) : count;
+    }
+    // A position takes 3 bytes at the least, an index 1.
+    vertices = std::min({vertices, bytes / 3, size_t(1) << 24});
+    indices = std::min(indices, bytes);
+    mesh->vertices.reserve(vertices);
+    mesh->normals.reserve(vertices);
+    if (anyUv) mesh->uvs.reserve(vertices);
+    if (anyTangent) mesh->tangents.reserve(vertices);
+    if (anyColor) mesh->colors.reserve(vertices);
+    if (anySkin) {
+        mesh->weights.reserve(vertices);
+        mesh->joints.reserve(vertices);
+    }
+    mesh->indices.reserve(indices);
     for (size_t pi = 0; pi < gm.primitives.size(); ++pi) {
         const auto& p = gm.primitives[pi];
         std::string at = where + " primitive " + std::to_string(pi);
