@@ -12,10 +12,12 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "engine/json/json_depth.h"
 #include "engine/model/model.h"
@@ -441,11 +443,19 @@ std::shared_ptr<AnimationClip> readClip(const tinygltf::Model& m, const tinygltf
 // Every name "exists", so that the read is what refuses it, saying why.
 bool noFileExists(const std::string&, void*) { return true; }
 std::string samePath(const std::string& p, void*) { return p; }
+// The length and a hash of a file's bytes: enough to tell a file changed on
+// disk without keeping a copy of it.
+struct Fingerprint {
+    size_t size = 0, hash = 0;
+    static Fingerprint of(std::string_view bytes) { return {bytes.size(), std::hash<std::string_view>()(bytes)}; }
+    bool operator==(const Fingerprint&) const = default;
+};
+
 // Where a model file is read from, and every picture read beside it, so that
 // a later load can tell whether the model on disk is still the one parsed.
 struct Beside {
     std::filesystem::path folder;
-    std::vector<std::pair<std::string, std::vector<unsigned char>>> pictures;
+    std::vector<std::pair<std::string, Fingerprint>> pictures;
 };
 
 bool readBeside(std::vector<unsigned char>* out, std::string* err, const std::string& uri, void* context) {
@@ -460,7 +470,7 @@ bool readBeside(std::vector<unsigned char>* out, std::string* err, const std::st
         return false;
     }
     out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    beside->pictures.emplace_back(uri, *out);
+    beside->pictures.emplace_back(uri, Fingerprint::of({reinterpret_cast<const char*>(out->data()), out->size()}));
     return true;
 }
 bool noFileWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
@@ -646,10 +656,10 @@ std::shared_ptr<Model> loadModelFromMemory(const std::string& bytes, const std::
 
 namespace {
 
-std::string readBytes(const std::filesystem::path& file) {
+// The whole file, or false when it cannot be opened.
+bool readWhole(const std::filesystem::path& file, std::string& bytes) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) fail("file not found");
-    std::string bytes;
+    if (!in) return false;
     in.seekg(0, std::ios::end);
     if (auto size = in.tellg(); size >= 0) {
         bytes.resize(size_t(size));
@@ -660,14 +670,14 @@ std::string readBytes(const std::filesystem::path& file) {
         in.clear();
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    return bytes;
+    return true;
 }
 
 // Every model read from a file in this process, by path and name, with the
-// bytes it was made from: a model whose file and pictures read the same again
-// is the same model, shared by every world that loads it.
+// fingerprints of the bytes it was made from: a model whose file and pictures
+// read the same again is the same model, shared by every world that loads it.
 struct LoadedModel {
-    std::string bytes;
+    Fingerprint file;
     Beside beside;
     std::shared_ptr<const Model> model;
 };
@@ -683,10 +693,10 @@ LoadedModels& loadedModels() {
 }
 
 bool stillOnDisk(const std::string& bytes, const LoadedModel& loaded) {
-    if (bytes != loaded.bytes) return false;
+    if (Fingerprint::of(bytes) != loaded.file) return false;
     for (const auto& [uri, was] : loaded.beside.pictures) {
-        std::ifstream in(loaded.beside.folder / uri, std::ios::binary);
-        if (!in || std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) != was) return false;
+        std::string picture;
+        if (!readWhole(loaded.beside.folder / uri, picture) || Fingerprint::of(picture) != was) return false;
     }
     return true;
 }
@@ -694,7 +704,8 @@ bool stillOnDisk(const std::string& bytes, const LoadedModel& loaded) {
 }  // namespace
 
 std::shared_ptr<const Model> loadModel(const std::filesystem::path& file, const std::string& name) {
-    std::string bytes = readBytes(file);
+    std::string bytes;
+    if (!readWhole(file, bytes)) fail("file not found");
     auto key = std::make_pair(file.lexically_normal().generic_string(), name);
     LoadedModels& models = loadedModels();
     {
@@ -705,7 +716,7 @@ std::shared_ptr<const Model> loadModel(const std::filesystem::path& file, const 
     LoadedModel loaded;
     loaded.beside.folder = file.parent_path();
     loaded.model = parse(bytes, name, &loaded.beside);
-    loaded.bytes = std::move(bytes);
+    loaded.file = Fingerprint::of(bytes);
     auto model = loaded.model;
     std::lock_guard<std::mutex> held(models.lock);
     models.byFile[key] = std::move(loaded);
