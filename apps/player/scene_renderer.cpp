@@ -69,10 +69,11 @@ constexpr int kBaseUnit = 0, kNormalUnit = 1, kEmissiveUnit = 2, kShadowUnit = 3
 constexpr int kSpriteUnit = 0, kSceneDepthUnit = 1;
 constexpr int kParticleFloats = 10;
 constexpr int kSoftwareShadowMapSize = 1024;  // texels on a side, at most
-// How far a coarser level of a mesh may stray from it where it is drawn: in
-// the view's pixels, and in shadow texels (the shadow's edge is filtered over
-// more than one).
-constexpr float kLevelPixelError = 0.75f;
+// How far a coarser level of a mesh may stray from it where it is drawn: half
+// a pixel of the view (its texture, which the error does not count, then does
+// not swim either: the bullet's camera shows an enemy close up), and a texel
+// of the shadow map, finer than which the map shows nothing.
+constexpr float kLevelPixelError = 0.5f;
 constexpr float kShadowLevelTexelError = 1.0f;
 
 void drawIndices(uint32_t first, uint32_t count) {
