@@ -9,16 +9,35 @@
 
 namespace engine {
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+void Transform::refresh() const {
+    if (!parent_) {
+        world_ = {localPosition_, localRotation_, localScale_};
+    } else {
+        const WorldPose& up = parent_->world();
+        world_.position = up.position + up.rotation * scale(up.scale, localPosition_);
+        world_.rotation = (up.rotation * localRotation_).normalized();
+        world_.scale = scale(up.scale, localScale_);
+    }
+    stale_ = false;
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+void Transform::markStale() {
+    if (stale_) return;
+    stale_ = true;
+    for (Transform* c : children_) c->markStale();
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
+namespace {
+bool sameBits(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool sameBits(Quat a, Quat b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+}  // namespace
+
+void Transform::setLocalPose(Vec3 position, Quat unitRotation, Vec3 scale) {
+    if (sameBits(position, localPosition_) && sameBits(unitRotation, localRotation_) && sameBits(scale, localScale_)) return;
+    localPosition_ = position;
+    localRotation_ = unitRotation;
+    localScale_ = scale;
+    touch();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -142,6 +161,7 @@ unsigned long long Transform::version() const {
 void Transform::touch() {
     ++version_;
     ++changeCount_;
+    markStale();
 }
 
 }  // namespace engine

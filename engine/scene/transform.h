@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent.
-// Local values are stored; world values are derived through the parents.
+// Local values are stored; world values are derived through the parents and
+// kept until this transform or a parent changes (a change marks the subtree
+// below it stale, so a read walks up only as far as the first fresh parent).
 #include <string_view>
 #include <vector>
 
@@ -29,11 +31,14 @@ public:
     void setLocalRotation(Quat q) { localRotation_ = q.normalized(); touch(); }
     void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
+    // All three local values at once, the rotation already of unit length (as
+    // an animation writes a node): one change, and none when nothing differs.
+    void setLocalPose(Vec3 position, Quat unitRotation, Vec3 scale);
 
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const { return world().position; }
+    Quat rotation() const { return world().rotation; }
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return world().scale; }
     void setPosition(Vec3 p);
     void setRotation(Quat q);
     void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
@@ -75,6 +80,18 @@ public:
     static unsigned long long changeCount() { return changeCount_; }
 
 private:
+    struct WorldPose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale = Vec3::one();
+    };
+    const WorldPose& world() const {
+        if (stale_) refresh();
+        return world_;
+    }
+    void refresh() const;
+    // A stale transform's children are stale too, so marking stops at the first stale one.
+    void markStale();
     void touch();
 
     GameObject& owner_;
@@ -84,6 +101,8 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
     unsigned long long version_ = 0;
+    mutable WorldPose world_;
+    mutable bool stale_ = true;
     inline static unsigned long long changeCount_ = 0;
 };
 

@@ -52,6 +52,37 @@ TEST_F(SceneTest, TransformsDeriveWorldPoseThroughParents) {
     EXPECT_THROW(parent.transform().child(2), std::out_of_range);
 }
 
+// World values are kept between reads: each way of changing a grandparent (or
+// the chain itself) shows at once in a grandchild read just before.
+TEST_F(SceneTest, AWorldPoseReadBeforeAChangeUpTheChainIsNotReadAgain) {
+    GameObject& top = scene.createObject("top");
+    GameObject& mid = scene.createObject("mid", &top);
+    GameObject& leaf = scene.createObject("leaf", &mid);
+    GameObject& elsewhere = scene.createObject("elsewhere");
+    elsewhere.transform().setPosition({0, 5, 0});
+    leaf.transform().setLocalPosition({0, 0, 1});
+    auto expectLeafAt = [&](Vec3 want) {
+        Vec3 got = leaf.transform().position();
+        EXPECT_NEAR(got.x, want.x, 1e-4);
+        EXPECT_NEAR(got.y, want.y, 1e-4);
+        EXPECT_NEAR(got.z, want.z, 1e-4);
+    };
+    expectLeafAt({0, 0, 1});
+    top.transform().setPosition({10, 0, 0});
+    expectLeafAt({10, 0, 1});
+    top.transform().setRotation(Quat::euler(0, 90, 0));
+    expectLeafAt({11, 0, 0});
+    EXPECT_NEAR(leaf.transform().eulerAngles().y, 90, 1e-3);
+    mid.transform().setLocalScale({2, 2, 2});
+    expectLeafAt({12, 0, 0});
+    EXPECT_TRUE(leaf.transform().lossyScale() == Vec3(2, 2, 2));
+    // Moved keeping its local values, it goes where its new parent takes it.
+    mid.transform().setParent(&elsewhere.transform(), false);
+    expectLeafAt({0, 5, 2});
+    top.transform().setPosition({-10, 0, 0});
+    expectLeafAt({0, 5, 2});
+}
+
 // Tag searches see live, active objects in scene order, whenever their tag
 // was given; templates and removed objects are not found.
 TEST_F(SceneTest, TagSearchesKeepSceneOrderThroughTagChanges) {
