@@ -47,13 +47,15 @@ void Animator::applyPose(float dt) {
     if (!skeleton || !state_) return;
     const AnimationClip* clip = clipOf(*state_);
     if (!clip) return;
-    skeleton->readPose(pose_);
+    // Only what a clip keys is written back, so the poses start out unkeyed
+    // rather than read from the nodes (a part no clip keys is never used).
+    pose_.assign(skeleton->nodes.size(), NodePose{});
     clip->sample(clipTime(*state_, *clip, time_), pose_);
     fadeTime_ += std::max(0.0f, dt);
     if (fadingFrom_ && fadeTime_ < fadeLength_) {
         if (const AnimationClip* old = clipOf(*fadingFrom_)) {
             fadingFromTime_ += std::max(0.0f, dt);
-            skeleton->readPose(fadingPose_);
+            fadingPose_.assign(skeleton->nodes.size(), NodePose{});
             old->sample(clipTime(*fadingFrom_, *old, fadingFromTime_), fadingPose_);
             float t = fadeTime_ / fadeLength_;
             for (size_t i = 0; i < pose_.size(); ++i) pose_[i] = blend(fadingPose_[i], pose_[i], t);

@@ -20,8 +20,6 @@ public:
 
     // The clip the model names so, or null.
     const AnimationClip* clip(std::string_view name) const;
-    // Each node's local pose now, marked as unkeyed; a destroyed node reads as the identity.
-    void readPose(std::vector<NodePose>& out) const;
     // Writes the keyed parts of each pose onto its node.
     void writePose(const std::vector<NodePose>& poses) const;
 };

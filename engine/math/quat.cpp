@@ -93,7 +93,10 @@ Vec3 Quat::eulerAngles() const {
 }
 
 Quat Quat::normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    float sq = x * x + y * y + z * z + w * w;
+    // Already of unit length to the last bit (most are, when normalised again): dividing by one changes nothing.
+    if (sq == 1.0f) return *this;
+    float m = std::sqrt(sq);
     if (m < kNormalizeEpsilon) return identity();
     return {x / m, y / m, z / m, w / m};
 }
