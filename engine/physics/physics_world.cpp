@@ -211,7 +211,7 @@ struct PhysicsWorld::Impl {
     void applySettings(BodyRecord& rb);
     void relayer(BodyRecord& rb);
     void relayerAll();
-    void teleport(BodyRecord& rb);
+    void teleport(BodyRecord& rb, bool beforeStep);
     void orderBodies();
     void applyPendingForces();
     void writeBack();
@@ -701,12 +701,15 @@ void PhysicsWorld::Impl::applySettings(BodyRecord& rb) {
     if (refilter) addToBullet(rb);
 }
 
-void PhysicsWorld::Impl::teleport(BodyRecord& rb) {
+// Puts the body where its transform is and wakes it. Right before a step its
+// bounds are left to the step, which works them out again for every body awake.
+void PhysicsWorld::Impl::teleport(BodyRecord& rb, bool beforeStep) {
     const Transform& tr = rb.rigidbody->transform();
     btTransform t = toBt(tr.position(), tr.rotation());
     rb.body->setWorldTransform(t);
     rb.body->setInterpolationWorldTransform(t);
-    if (rb.inBullet) world.updateSingleAabb(rb.body.get());
+    rb.body->activate(true);
+    if (rb.inBullet && !(beforeStep && rb.body->isActive())) world.updateSingleAabb(rb.body.get());
     rb.poseVersion = tr.version();
 }
 
@@ -752,8 +755,7 @@ void PhysicsWorld::sync(bool step) {
     if (moved || m.membershipChanged) {
         for (auto& rb : m.bodies) {
             if (!rb->enabled || rb->rigidbody->transform().version() == rb->poseVersion) continue;
-            m.teleport(*rb);
-            rb->body->activate(true);
+            m.teleport(*rb, step);
         }
         for (auto& c : m.colliders) m.updateCollider(*c, true);
     } else {
