@@ -18,6 +18,9 @@ class World;
 class Scene;
 struct Collision;
 struct TypeInfo;
+namespace detail {
+Component* copyOrSelf(Component* c);
+}
 
 class Component : public std::enable_shared_from_this<Component> {
 public:
@@ -95,6 +98,9 @@ private:
     uint64_t attachOrder_ = 0;
     mutable const TypeInfo* type_ = nullptr;
     mutable bool typeLookedUp_ = false;
+    // Its copy while spawning copies the subtree it is in, else null.
+    friend Component* detail::copyOrSelf(Component* c);
+    mutable Component* spawnCopy_ = nullptr;
 };
 
 template <class F>

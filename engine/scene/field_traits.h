@@ -38,6 +38,10 @@ void recordFromValue(std::type_index t, const Value& v, void* record);
 // Copies a record field by field when none of its fields may hold a
 // reference; false (nothing copied) otherwise.
 bool copyPlainRecord(std::type_index t, const void* from, void* to);
+// While a subtree is being copied (Scene::spawn): the copy of an object or
+// component of it, or the target itself when it lies outside.
+GameObject* copyOrSelf(GameObject* o);
+Component* copyOrSelf(Component* c);
 }  // namespace detail
 
 int argInt(const Value& v);
@@ -135,6 +139,11 @@ struct FieldTraits<Ref<GameObject>> {
         if (auto p = v.as<ObjectValue>()) { out = p->target.lock().get(); return; }
         detail::throwWrongValue("an object reference");
     }
+    // As spawning copies it: a target inside the copied subtree becomes its copy.
+    static void copyRemapped(const Ref<GameObject>& from, Ref<GameObject>& to) {
+        GameObject* o = from.get();
+        to = o ? detail::copyOrSelf(o) : nullptr;
+    }
 };
 
 template <>
@@ -153,6 +162,10 @@ struct FieldTraits<Ref<Transform>> {
             return;
         }
         detail::throwWrongValue("a transform reference");
+    }
+    static void copyRemapped(const Ref<Transform>& from, Ref<Transform>& to) {
+        GameObject* o = from.object();
+        to = o ? Ref<Transform>(detail::copyOrSelf(o)) : Ref<Transform>();
     }
 };
 
@@ -178,6 +191,14 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         } else detail::throwWrongValue("a component reference");
         if (c && !dynamic_cast<T*>(c.get())) detail::throwWrongValue("a component of the field's type");
         out = c ? static_cast<T*>(c.get()) : nullptr;
+    }
+    static void copyRemapped(const Ref<T>& from, Ref<T>& to) {
+        T* c = from.get();
+        Component* mapped = c ? detail::copyOrSelf(c) : nullptr;
+        if (mapped == c) { to = c; return; }
+        T* copy = dynamic_cast<T*>(mapped);
+        if (!copy) detail::throwWrongValue("a component of the field's type");
+        to = copy;
     }
 };
 
@@ -237,6 +258,14 @@ struct SequenceFieldTraits {
         for (size_t i = 0; i < p->size(); ++i) FieldTraits<E>::fromValue((*p)[i], out[i]);
         return out;
     }
+    // Entry by entry, for entries that are references (see FieldTraits<Ref<...>>).
+    static void copyRemappedInto(const Seq& from, std::vector<E>& to)
+        requires requires(const E& a, E& b) { FieldTraits<E>::copyRemapped(a, b); }
+    {
+        to.resize(from.size());
+        size_t i = 0;
+        for (const E& e : from) FieldTraits<E>::copyRemapped(e, to[i++]);
+    }
     static void setEntry(Seq& s, size_t i, const Value& v) {
         if (i >= s.size()) throw std::out_of_range("index " + std::to_string(i) + " outside a list of " + std::to_string(s.size()));
         E fresh{};
@@ -249,10 +278,22 @@ template <class E>
 struct FieldTraits<List<E>> : SequenceFieldTraits<List<E>, E> {
     // A fresh list object: copies of a template get lists of their own.
     static void fromValue(const Value& v, List<E>& out) { out = List<E>(SequenceFieldTraits<List<E>, E>::elements(v)); }
+    static void copyRemapped(const List<E>& from, List<E>& to)
+        requires requires(const E& a, E& b) { FieldTraits<E>::copyRemapped(a, b); }
+    {
+        std::vector<E> entries;
+        SequenceFieldTraits<List<E>, E>::copyRemappedInto(from, entries);
+        to = List<E>(std::move(entries));
+    }
 };
 template <class E>
 struct FieldTraits<std::vector<E>> : SequenceFieldTraits<std::vector<E>, E> {
     static void fromValue(const Value& v, std::vector<E>& out) { out = SequenceFieldTraits<std::vector<E>, E>::elements(v); }
+    static void copyRemapped(const std::vector<E>& from, std::vector<E>& to)
+        requires requires(const E& a, E& b) { FieldTraits<E>::copyRemapped(a, b); }
+    {
+        SequenceFieldTraits<std::vector<E>, E>::copyRemappedInto(from, to);
+    }
 };
 
 }  // namespace engine

@@ -15,6 +15,9 @@ namespace engine {
 class Component;
 class Scene;
 struct TypeInfo;
+namespace detail {
+GameObject* copyOrSelf(GameObject* o);
+}
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
 public:
@@ -131,6 +134,9 @@ private:
     bool survives_ = false;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    // Its copy while spawning copies the subtree it is in, else null.
+    friend GameObject* detail::copyOrSelf(GameObject* o);
+    mutable GameObject* spawnCopy_ = nullptr;
 };
 
 }  // namespace engine

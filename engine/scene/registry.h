@@ -40,6 +40,10 @@ struct FieldInfo {
     // does, without the round trip through a Value, and returns true. False
     // (nothing copied) or null for other fields.
     std::function<bool(const Component& from, Component& to)> copyPlain;
+    // For references and lists of them: copies the value as spawning does,
+    // a target inside the copied subtree becoming its copy, without the
+    // round trip through a Value. Null for other fields.
+    std::function<void(const Component& from, Component& to)> copyRemapped;
 };
 
 struct OpInfo {
@@ -124,6 +128,10 @@ public:
         else if constexpr (std::is_base_of_v<Record, M>)
             f.copyPlain = [member](const Component& from, Component& to) {
                 return detail::copyPlainRecord(typeid(M), &(static_cast<const T&>(from).*member), &(static_cast<T&>(to).*member));
+            };
+        else if constexpr (requires(const M& a, M& b) { FieldTraits<M>::copyRemapped(a, b); })
+            f.copyRemapped = [member](const Component& from, Component& to) {
+                FieldTraits<M>::copyRemapped(static_cast<const T&>(from).*member, static_cast<T&>(to).*member);
             };
         info_.fields.push_back(std::move(f));
         return *this;

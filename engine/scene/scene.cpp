@@ -56,38 +56,50 @@ void Scene::goLive(const std::vector<GameObject*>& roots) {
         if (o->activeInTree()) awaken(*o);
 }
 
+namespace detail {
+GameObject* copyOrSelf(GameObject* o) { return o->spawnCopy_ ? o->spawnCopy_ : o; }
+Component* copyOrSelf(Component* c) { return c->spawnCopy_ ? c->spawnCopy_ : c; }
+}  // namespace detail
+
 namespace {
 
-// Copies a value, pointing references into the original subtree at the copy.
-using ObjectCopies = std::unordered_map<const GameObject*, GameObject*>;
-using ComponentCopies = std::unordered_map<const Component*, Component*>;
-
-Value remap(const Value& v, const ObjectCopies& objects, const ComponentCopies& components) {
+// Copies a value, pointing references into the subtree being copied at their copies.
+Value remap(const Value& v) {
     if (auto p = v.as<ObjectValue>()) {
         auto target = p->target.lock();
-        auto it = target ? objects.find(target.get()) : objects.end();
-        if (it != objects.end()) return ObjectValue{it->second->weak_from_this()};
-        return v;
+        GameObject* copy = target ? detail::copyOrSelf(target.get()) : nullptr;
+        return copy && copy != target.get() ? Value(ObjectValue{copy->weak_from_this()}) : v;
     }
     if (auto p = v.as<ComponentValue>()) {
         auto target = p->target.lock();
-        auto it = target ? components.find(target.get()) : components.end();
-        if (it != components.end()) return ComponentValue{it->second->weak_from_this()};
-        return v;
+        Component* copy = target ? detail::copyOrSelf(target.get()) : nullptr;
+        return copy && copy != target.get() ? Value(ComponentValue{copy->weak_from_this()}) : v;
     }
     if (auto p = v.as<ValueList>()) {
         ValueList out;
         out.reserve(p->size());
-        for (auto& e : *p) out.push_back(remap(e, objects, components));
+        for (auto& e : *p) out.push_back(remap(e));
         return out;
     }
     if (auto p = v.as<RecordValue>()) {
         RecordValue out{p->type, {}};
         out.fields.reserve(p->fields.size());
-        for (auto& f : p->fields) out.fields.push_back({f.name, remap(f.value, objects, components)});
+        for (auto& f : p->fields) out.fields.push_back({f.name, remap(f.value)});
         return out;
     }
     return v;
+}
+
+void countSubtree(const GameObject& o, size_t& objects, size_t& components) {
+    ++objects;
+    components += o.components().size();
+    for (const Transform* c : o.transform().children()) countSubtree(c->gameObject(), objects, components);
+}
+
+// Room for `more` entries, growing geometrically so that many spawns in a row stay linear.
+template <class V>
+void makeRoom(V& v, size_t more) {
+    if (v.capacity() < v.size() + more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
 }
 
 }  // namespace
@@ -96,47 +108,59 @@ GameObject& Scene::spawn(const GameObject& original, GameObject* parent) {
     return spawn(original, original.transform().position(), original.transform().rotation(), parent);
 }
 
-GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
-    ObjectCopies objects;
-    ComponentCopies components;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-
-    // Build the copy first, not live, so nothing runs before every field is
-    // set. It is held here rather than among the templates: it goes live at
-    // the end, and leaving the template list would cost a pass over it.
-    std::vector<std::shared_ptr<GameObject>> made;
-    std::function<GameObject&(const GameObject&, GameObject*)> copy = [&](const GameObject& src, GameObject* dstParent) -> GameObject& {
-        GameObject& dst = *made.emplace_back(std::make_shared<GameObject>(*this, src.name(), false));
-        if (dstParent) dst.transform().setParent(&dstParent->transform(), false);
-        dst.tag_ = src.tag_;
-        dst.layer_ = src.layer_;
-        dst.active_ = src.active_;
-        dst.refreshActiveInTree();
-        dst.transform().setLocalPosition(src.transform().localPosition());
-        dst.transform().setLocalRotation(src.transform().localRotation());
-        dst.transform().setLocalScale(src.transform().localScale());
-        objects[&src] = &dst;
-        for (auto& c : src.components()) {
-            const TypeInfo* type = c->typeInfo();
-            if (!type) {
-                log::error("spawn of '{}': component {} is not registered and was not copied", src.path(), c->typeName());
-                continue;
-            }
-            Component& nc = dst.addComponent(*type);
-            nc.enabled_ = c->enabled_;
-            components[c.get()] = &nc;
-            pairs.emplace_back(c.get(), &nc);
+// Built not live, so nothing runs before every field is set. The copy is held
+// by `made` rather than among the templates: it goes live at the end, and
+// leaving the template list would cost a pass over it.
+GameObject& Scene::copySubtree(const GameObject& src, GameObject* dstParent, SubtreeCopy& made) {
+    GameObject& dst = *made.objects.emplace_back(std::make_shared<GameObject>(*this, src.name(), false));
+    made.originals.push_back(&src);
+    src.spawnCopy_ = &dst;
+    if (dstParent) dst.transform().setParent(&dstParent->transform(), false);
+    dst.tag_ = src.tag_;
+    dst.layer_ = src.layer_;
+    dst.active_ = src.active_;
+    dst.refreshActiveInTree();
+    dst.transform().setLocalPose(src.transform().localPosition(), src.transform().localRotation().normalized(), src.transform().localScale());
+    dst.components_.reserve(src.components().size());
+    for (auto& c : src.components()) {
+        const TypeInfo* type = c->typeInfo();
+        if (!type) {
+            log::error("spawn of '{}': component {} is not registered and was not copied", src.path(), c->typeName());
+            continue;
         }
-        for (Transform* ch : src.transform().children()) copy(ch->gameObject(), &dst);
-        return dst;
-    };
-    GameObject& root = copy(original, nullptr);
+        Component& nc = dst.addComponent(*type);
+        nc.enabled_ = c->enabled_;
+        c->spawnCopy_ = &nc;
+        made.components.push_back({c.get(), &nc, type});
+    }
+    dst.transform().reserveChildren(src.transform().childCount());
+    for (Transform* ch : src.transform().children()) copySubtree(ch->gameObject(), &dst, made);
+    return dst;
+}
 
-    for (auto& [src, dst] : pairs) {
-        const TypeInfo* type = src->typeInfo();
+GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    SubtreeCopy made;
+    size_t objectCount = 0, componentCount = 0;
+    countSubtree(original, objectCount, componentCount);
+    made.objects.reserve(objectCount);
+    made.originals.reserve(objectCount);
+    made.components.reserve(componentCount);
+    // The originals let go of their copies however the copy ends.
+    struct Forget {
+        SubtreeCopy& made;
+        ~Forget() {
+            for (const GameObject* o : made.originals) o->spawnCopy_ = nullptr;
+            for (auto& pair : made.components) pair.from->spawnCopy_ = nullptr;
+        }
+    } forget{made};
+
+    GameObject& root = copySubtree(original, nullptr, made);
+    for (auto& [src, dst, type] : made.components) {
         for (auto& f : type->fields) {
             try {
-                if (!f.copyPlain || !f.copyPlain(*src, *dst)) f.set(*dst, remap(f.get(*src), objects, components));
+                if (f.copyPlain && f.copyPlain(*src, *dst)) continue;
+                if (f.copyRemapped) f.copyRemapped(*src, *dst);
+                else f.set(*dst, remap(f.get(*src)));
             } catch (const std::exception& e) {
                 log::error("spawn of '{}': {}.{} not copied: {}", original.path(), type->name, f.name, e.what());
             }
@@ -146,11 +170,12 @@ GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotatio
     if (parent) root.transform().setParent(&parent->transform(), false);
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
-    for (auto& o : made) {
+    makeRoom(objects_, made.objects.size());
+    for (auto& o : made.objects) {
         o->live_ = true;
         join(*o);
     }
-    for (auto& o : made)
+    for (auto& o : made.objects)
         if (o->activeInTree()) awaken(*o);
     return root;
 }

@@ -116,6 +116,20 @@ public:
     uint64_t nextComponentOrder() { return ++lastComponentOrder_; }
 
 private:
+    // A subtree being copied by spawn: its objects in depth-first order with
+    // their copies, and its components with theirs. The originals point at
+    // their copies while it lasts (references are remapped through them).
+    struct SubtreeCopy {
+        std::vector<std::shared_ptr<GameObject>> objects;
+        std::vector<const GameObject*> originals;
+        struct Pair {
+            const Component* from;
+            Component* to;
+            const TypeInfo* type;
+        };
+        std::vector<Pair> components;
+    };
+    GameObject& copySubtree(const GameObject& src, GameObject* dstParent, SubtreeCopy& made);
     void awaken(GameObject& o);
     void activate(Component& c);
     void deactivate(Component& c);

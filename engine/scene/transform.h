@@ -66,6 +66,8 @@ public:
     // Leaves the parent, keeping the world pose.
     void detach() { setParent(nullptr, true); }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for this many children, for a subtree built at once.
+    void reserveChildren(size_t count) { children_.reserve(count); }
     int childCount() const { return int(children_.size()); }
     // Throws std::out_of_range outside [0, childCount).
     Transform& child(int index) const;
