@@ -14,6 +14,13 @@ using enginetest::Probe;
 
 namespace {
 
+// A model's nodes as the animation reaches them: transforms, one by one and in a list.
+struct Rig : Component {
+    Ref<Transform> hand;
+    std::vector<Ref<Transform>> nodes;
+};
+LONGSHOT_REGISTER_COMPONENT(Rig) { type.field("hand", &Rig::hand).field("nodes", &Rig::nodes); }
+
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -264,9 +271,23 @@ TEST_F(SceneTest, SpawnCopiesSubtreeAndRemapsInternalReferences) {
     EXPECT_EQ(copyHead->getComponent<Probe>()->Label, "hit part");
     EXPECT_EQ(copyHead->tag(), "Head");
     EXPECT_TRUE(copyHead->transform().position() == Vec3(5, 1.7f, 0));
+
+    // Transform references, one by one and in a list, inside and outside; an empty one stays empty.
+    Rig& rig = root.addComponent<Rig>();
+    rig.hand = &head.transform();
+    rig.nodes = {Ref<Transform>(&head.transform()), Ref<Transform>(&outside.transform()), Ref<Transform>()};
+    GameObject& second = scene.spawn(root, Vec3{-5, 0, 0}, Quat::identity());
+    Transform* secondHead = &second.transform().child(0);
+    Rig* copiedRig = second.getComponent<Rig>();
+    ASSERT_NE(copiedRig, nullptr);
+    EXPECT_EQ(copiedRig->hand.get(), secondHead);
+    ASSERT_EQ(copiedRig->nodes.size(), 3u);
+    EXPECT_EQ(copiedRig->nodes[0].get(), secondHead);
+    EXPECT_EQ(copiedRig->nodes[1].get(), &outside.transform());
+    EXPECT_EQ(copiedRig->nodes[2].get(), nullptr);
     // Only the copy runs; the template never does.
     world.step(0.016f);
-    EXPECT_EQ(std::count(journal().begin(), journal().end(), "head.onLevelStart"), 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "head.onLevelStart"), 2);
     EXPECT_TRUE(copy.isLive());
     EXPECT_FALSE(root.isLive());
 }
