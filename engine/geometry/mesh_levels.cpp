@@ -79,23 +79,41 @@ public:
         }
         facing_ = along < 0 ? -1.0f : 1.0f;
         scale_ = meshopt_simplifyScale(&welded_.positions[0].x, welded_.positions.size(), sizeof(Vec3));
+        // Each part with only its own positions: the simplifier's work grows
+        // with every vertex it is handed, whether the part uses it or not.
+        std::vector<uint32_t> localOf(welded_.positions.size(), UINT32_MAX);
+        for (const Mesh::Submesh& part : parts_) {
+            Local& local = locals_.emplace_back();
+            for (uint32_t i = 0; i < part.indexCount; ++i) {
+                uint32_t at = welded_.indices[part.firstIndex + i];
+                if (localOf[at] == UINT32_MAX) {
+                    localOf[at] = uint32_t(local.welded.size());
+                    local.welded.push_back(at);
+                    local.positions.push_back(welded_.positions[at]);
+                }
+                local.indices.push_back(localOf[at]);
+            }
+            for (uint32_t at : local.welded) localOf[at] = UINT32_MAX;
+            local.scale = meshopt_simplifyScale(&local.positions[0].x, local.positions.size(), sizeof(Vec3));
+        }
     }
 
     // About `share` of each part's triangles, as close to the mesh as the simplifier keeps them.
     MeshLevel build(float share) {
         MeshLevel level;
-        float relativeError = 0;
         std::vector<uint32_t> simplified, ordered;
         for (size_t s = 0; s < parts_.size(); ++s) {
             const Mesh::Submesh& part = parts_[s];
-            const uint32_t* in = welded_.indices.data() + part.firstIndex;
+            const Local& local = locals_[s];
             size_t target = size_t(float(part.indexCount / 3) * share) * 3;
             simplified.resize(part.indexCount);
-            float partError = 0;
-            size_t kept = meshopt_simplify(simplified.data(), in, part.indexCount, &welded_.positions[0].x,
-                                           welded_.positions.size(), sizeof(Vec3), target, kMaxRelativeError, 0, &partError);
-            relativeError = std::max(relativeError, partError);
+            // The simplifier's errors are shares of what it is handed: the part.
+            float partError = 0, limit = local.scale > 0 ? kMaxRelativeError * scale_ / local.scale : 0;
+            size_t kept = meshopt_simplify(simplified.data(), local.indices.data(), part.indexCount, &local.positions[0].x,
+                                           local.positions.size(), sizeof(Vec3), target, limit, 0, &partError);
+            level.error = std::max(level.error, partError * local.scale);
             simplified.resize(kept);
+            for (uint32_t& at : simplified) at = local.welded[at];
             dropFlat(simplified);
             pickCorners(simplified, int(s));
             kept = simplified.size();
@@ -108,7 +126,6 @@ public:
             level.submeshes.push_back(sub);
         }
         if (mesh_.submeshes.empty()) level.submeshes.clear();
-        level.error = relativeError * scale_;
         return level;
     }
 
@@ -173,6 +190,14 @@ private:
     const Mesh& mesh_;
     Welded welded_;
     std::vector<Mesh::Submesh> parts_;
+    // A part as the simplifier is handed it.
+    struct Local {
+        std::vector<uint32_t> indices;  // into `positions`
+        std::vector<Vec3> positions;    // those the part uses, once each
+        std::vector<uint32_t> welded;   // each position's index among the mesh's welded ones
+        float scale = 0;                // the part's size, as the simplifier measures it
+    };
+    std::vector<Local> locals_;
     std::vector<int> owner_;  // the part each vertex is used by
     float facing_ = 1;        // the sign from a face's corner order to its normal
     float scale_ = 0;
