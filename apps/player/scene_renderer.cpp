@@ -382,11 +382,10 @@ void SceneRenderer::drawCasters(const std::vector<int>& which) {
     // The faces turned away from the sun: a ray from a shaded point towards the
     // sun meets a caster through one of those, and the lit faces, which cover
     // the ground and the fronts of everything, cost nothing and cannot shadow
-    // themselves. Double-sided materials (leaves, cloth) cast with both faces.
+    // themselves. So no depth offset: it would only lift thin casters' shadows
+    // off the ground. Double-sided materials (leaves, cloth) cast with both faces.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
     for (int skinned = 0; skinned < 2; ++skinned) {
         const Shader& s = *depth_[size_t(skinned)];
         s.use();
@@ -405,7 +404,6 @@ void SceneRenderer::drawCasters(const std::vector<int>& which) {
             drawIndices(range.firstIndex, range.indexCount);
         }
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glBindVertexArray(0);

@@ -145,8 +145,11 @@ std::vector<float> floats(const tinygltf::Model& m, int accessor, std::initializ
 }
 
 // ---- axes: glTF is right-handed; the engine is left-handed. Mirroring X
-// keeps +Y up and the model's front at +Z, and turns glTF's anticlockwise
-// front faces into the engine's clockwise ones.
+// keeps +Y up and the model's front at +Z. A face that glTF sees anticlockwise
+// from its front is still anticlockwise seen from its front in the mirrored,
+// left-handed world (the mirror and the change of hand undo each other), so
+// each triangle's last two corners trade places to wind clockwise, as the
+// engine's fronts do.
 
 Vec3 mirrored(Vec3 v) { return {-v.x, v.y, v.z}; }
 Quat mirrored(Quat q) { return {q.x, -q.y, -q.z, q.w}; }
@@ -366,6 +369,7 @@ std::shared_ptr<Mesh> readMesh(const tinygltf::Model& m, const tinygltf::Mesh& g
         }
         sub.indexCount = uint32_t(mesh->indices.size()) - sub.firstIndex;
         if (sub.indexCount % 3) fail(at + ": indices come in threes, one triangle each");
+        for (size_t i = sub.firstIndex; i < mesh->indices.size(); i += 3) std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
         mesh->submeshes.push_back(sub);
     }
     return mesh;

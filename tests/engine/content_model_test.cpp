@@ -84,11 +84,16 @@ TEST_F(ModelContent, ALoadedModelIsInTheEnginesAxes) {
     EXPECT_EQ(mesh.indices.size(), 48u);
     EXPECT_TRUE(mesh.skinned());
     EXPECT_EQ(mesh.uvs.size(), 12u);
-    // glTF's +X is the engine's -X; triangles turn clockwise seen from outside.
+    // glTF's +X is the engine's -X.
     EXPECT_EQ(mesh.vertices[0], Vec3(-0.25f, 0, 0.25f));
     Vec3 a = mesh.vertices[mesh.indices[0]], b = mesh.vertices[mesh.indices[1]], c = mesh.vertices[mesh.indices[2]];
     Vec3 centre = (a + b + c) * (1 / 3.0f);
-    EXPECT_LT(dot(cross(b - a, c - a), Vec3{centre.x, 0, centre.z}), 0) << "left-handed clockwise: the cross product points in";
+    // Wound as the engine's own shapes are, which the renderer draws as fronts: the cross product points out.
+    Vec3 face = cross(b - a, c - a);
+    EXPECT_GT(dot(face, Vec3{centre.x, 0, centre.z}), 0) << "clockwise seen from outside, as a cube's faces";
+    auto cube = engine::Mesh::primitive(engine::Mesh::Primitive::Cube);
+    Vec3 ca = cube->vertices[cube->indices[0]], cb = cube->vertices[cube->indices[1]], cc = cube->vertices[cube->indices[2]];
+    EXPECT_GT(dot(cross(cb - ca, cc - ca), cube->normals[cube->indices[0]]), 0) << "the cube's own winding, for comparison";
     ASSERT_EQ(model->meshMaterials[0].size(), 1u);
     const Picture& picture = *model->meshMaterials[0][0]->picture;
     EXPECT_EQ(picture.width, 2);
