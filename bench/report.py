@@ -55,15 +55,18 @@ def resident(command):
 
 
 def windowed_memory(bin_dir):
-    """(player MB, bare window MB), or None when either cannot be measured."""
+    """(player MB, bare window MB, player after seven levels MB), or None when
+    the first two cannot be measured."""
     player = os.path.join(bin_dir, "longshot")
     bare = os.path.join(bin_dir, "longshot-bare-window")
     if not (os.path.exists(player) and os.path.exists(bare)):
         return None
-    script = os.path.join(HERE, "..", "apps", "player", "bench", "play-area.script")
-    mine = resident([player, "--window", "1280x720", "--bench-frames", "120", "--script", script])
+    scripts = os.path.join(HERE, "..", "apps", "player", "bench")
+    def played(script):
+        return resident([player, "--window", "1280x720", "--bench-frames", "120", "--script", os.path.join(scripts, script)])
+    mine = played("play-area.script")
     base = resident([bare, "1280x720", "120"])
-    return (mine, base) if mine is not None and base is not None else None
+    return (mine, base, played("seven-levels.script")) if mine is not None and base is not None else None
 
 
 # --- a tiny PNG writer: lines and dots on white, no text --------------------
@@ -158,6 +161,8 @@ def main():
         rows.append(("windowed player at 1280x720, resident", memory[0], "MB", "", None))
         rows.append(("bare SDL + GL window at 1280x720, resident", memory[1], "MB", "", None))
         rows.append(("windowed player memory above a bare window", memory[0] - memory[1], "MB", "<= 40 MB", 40))
+        if memory[2] is not None:
+            rows.append(("windowed player after seven levels, above one", memory[2] - memory[0], "MB", "(no goal set)", None))
     else:
         missing.append(("windowed player memory at 1280x720", "not measured (no display and no xvfb-run, or no windowed player built)"))
 
@@ -184,7 +189,8 @@ def main():
         f.write(f"Written by `make bench` on {now}.\n\nMachine: {machine()}.\n\n")
         f.write("Ratios are our time over plain Bullet's in the same run; times are mean CPU times of the runs. "
                 "The frame cost per enemy is the frame's growth over the two-enemy frame, per enemy added. "
-                "Memory is the resident size after 120 frames of the play area, the player's and a bare window's, "
+                "Memory is the resident size after 120 frames of the play area, the player's and a bare window's "
+                "(and the player's after seven levels of different scenery in one run, over the one level's), "
                 "on the same display driver (Xvfb's llvmpipe here: textures, the shadow map and compiled shaders live in the process; "
                 "bench/memory.md says where it goes).\n\n")
         f.write("\n".join(lines) + "\n\n")
