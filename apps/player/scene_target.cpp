@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "freed_memory.h"
 #include "shader_source.h"
 
 namespace {
@@ -43,7 +44,9 @@ void SceneTarget::release() {
 }
 
 void SceneTarget::idle() {
-    if (colour_ && ++idleFrames_ >= kIdleFrames) release();
+    if (!colour_ || ++idleFrames_ < kIdleFrames) return;
+    release();
+    returnFreedMemory();
 }
 
 void SceneTarget::prepare(int width, int height) {
