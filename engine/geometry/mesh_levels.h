@@ -25,9 +25,8 @@ struct MeshLevel {
 };
 
 // Below this many triangles a mesh is drawn as it is at every distance: it
-// costs little whole, and its few big faces would show a coarser level's
-// changes of light and texture, which its error in position does not count.
-constexpr size_t kMinTrianglesForLevels = 1000;
+// costs little whole.
+constexpr size_t kMinTrianglesForLevels = 256;
 
 // Levels of about 1/2, 1/4, 1/8 and 1/16 of the triangles, stopping early
 // where one would stray too far from the mesh's shape or hardly saves
