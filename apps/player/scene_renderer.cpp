@@ -71,8 +71,9 @@ constexpr int kParticleFloats = 10;
 constexpr int kSoftwareShadowMapSize = 1024;  // texels on a side, at most
 // How far a coarser level of a mesh may stray from it where it is drawn: half
 // a pixel of the view (its texture, which the error does not count, then does
-// not swim either: the bullet's camera shows an enemy close up), and a texel
-// of the shadow map, finer than which the map shows nothing.
+// not swim either: the bullet's camera shows an enemy close up), and in the
+// shadow map a texel, finer than which the map shows nothing, and half a pixel
+// of the view where the shadow falls.
 constexpr float kLevelPixelError = 0.5f;
 constexpr float kShadowLevelTexelError = 1.0f;
 
@@ -166,7 +167,7 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view, const Sce
         fogMode_ = fogMode;
     }
     fitShadow(world, view);
-    if (sun_.shadows) drawShadowMap();
+    if (sun_.shadows) drawShadowMap(view);
 
     glViewport(view.x, view.y, view.width, view.height);
     glScissor(view.shownX, view.shownY, view.shownWidth, view.shownHeight);
@@ -345,13 +346,17 @@ void SceneRenderer::fitShadow(engine::World& world, const CameraView& view) {
 
 // Every caster in the sun's box goes to the shadow map, which keeps those
 // that stood still in its layer; what it asks to be drawn is drawn here.
-void SceneRenderer::drawShadowMap() {
+void SceneRenderer::drawShadowMap(const CameraView& view) {
     casters_.clear();
     casterPlaces_.clear();
     Frustum frustum(shadow_.viewProjection());
     for (Placed& p : placed_) {
         if (!p.castShadows || p.seeThrough || !frustum.touchesSphere(p.centre, p.radius)) continue;
-        p.shadowLevel = chooseLevel(p, nullptr, p.unitScale / shadow_.texelWorld(), kShadowLevelTexelError);
+        // Fine enough for the map's texels, and for the view, where the shadow
+        // falls near its caster and shows its outline as the caster does.
+        float perTexel = 1 / shadow_.texelWorld(), perPixel = pixelsPerMetre(view, p.centre, p.radius);
+        float perUnit = std::max(perTexel, perPixel * kShadowLevelTexelError / kLevelPixelError) * p.unitScale;
+        p.shadowLevel = chooseLevel(p, nullptr, perUnit, kShadowLevelTexelError);
         // Where and how it is drawn.
         uint64_t print = kEmptyPrint;
         mixPrint(print, &p.mesh, sizeof p.mesh);

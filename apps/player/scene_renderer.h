@@ -112,7 +112,7 @@ private:
     void collectDecals(engine::World& world);
     void findSun(engine::World& world);
     void fitShadow(engine::World& world, const CameraView& view);
-    void drawShadowMap();
+    void drawShadowMap(const CameraView& view);
     void drawCasters(const std::vector<int>& which);
     static size_t jointCount(const Placed& p);
     const Shader& surface(int variant);
