@@ -67,9 +67,8 @@ public:
         owner_.assign(mesh.vertices.size(), -1);
         for (size_t s = 0; s < parts_.size(); ++s)
             for (uint32_t i = 0; i < parts_[s].indexCount; ++i) owner_[mesh.indices[parts_[s].firstIndex + i]] = int(s);
-        // Which way a face's normal lies from its corners' order: the engine's
-        // own meshes and those from model files are wound opposite ways round
-        // against their normals, so each mesh says which by its data.
+        // Which way round a face's corners go against its normal is read from
+        // the mesh, not assumed: a mesh wound either way keeps its faces lit.
         float along = 0;
         for (size_t t = 0; t + 2 < mesh.indices.size() && !mesh.normals.empty(); t += 3) {
             const uint32_t* c = &mesh.indices[t];

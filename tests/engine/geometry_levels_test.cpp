@@ -9,13 +9,13 @@ using namespace engine;
 
 namespace {
 
-// Meshes are wound one way round against their normals when the engine
-// builds them and the other when they come from a model file.
-enum class Winding { Engine, ModelFile };
+// The engine winds its meshes clockwise seen from the front; a mesh wound the
+// other way round against its normals keeps its own way in its levels.
+enum class Winding { Engine, Reversed };
 
 // Turns each triangle to the winding asked for, its corners' order against the face's normal.
 void wind(Mesh& mesh, Winding winding) {
-    if (winding == Winding::ModelFile)
+    if (winding == Winding::Reversed)
         for (size_t i = 0; i < mesh.indices.size(); i += 3) std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
 }
 
@@ -108,8 +108,8 @@ struct Bounds {
 // The renderer asks once per mesh; each level is drawn over the mesh's own
 // vertices, part by part, with the part's material.
 TEST(MeshLevels, EachLevelHalvesTheTrianglesAndKeepsPartsBoundsAndWeights) {
-    for (Winding winding : {Winding::Engine, Winding::ModelFile}) {
-        SCOPED_TRACE(winding == Winding::Engine ? "engine winding" : "model file winding");
+    for (Winding winding : {Winding::Engine, Winding::Reversed}) {
+        SCOPED_TRACE(winding == Winding::Engine ? "engine winding" : "reversed winding");
         Mesh ball = flatShadedBall(winding);
         size_t triangles = ball.indices.size() / 3;
         auto levels = simplifiedLevels(ball);
@@ -170,8 +170,8 @@ TEST(MeshLevels, EachLevelHalvesTheTrianglesAndKeepsPartsBoundsAndWeights) {
 // Split per face, a corner could take the normal of any face meeting there:
 // the side of the box it lies in must be the one it lights as.
 TEST(MeshLevels, FlatSidesStayLitAsTheirOwnFaceWithoutError) {
-    for (Winding winding : {Winding::Engine, Winding::ModelFile}) {
-        SCOPED_TRACE(winding == Winding::Engine ? "engine winding" : "model file winding");
+    for (Winding winding : {Winding::Engine, Winding::Reversed}) {
+        SCOPED_TRACE(winding == Winding::Engine ? "engine winding" : "reversed winding");
         Mesh box = cutBox(winding);
         auto levels = simplifiedLevels(box);
         ASSERT_FALSE(levels.empty());
