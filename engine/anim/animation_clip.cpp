@@ -28,16 +28,30 @@ Quat quatAt(const std::vector<float>& v, size_t key) { return {v[key * 4], v[key
 
 }  // namespace
 
+void AnimationClip::prepare() const {
+    sameTimesAs_.resize(channels.size());
+    constant_.assign(channels.size(), {});
+    for (size_t i = 0; i < channels.size(); ++i) {
+        const AnimationChannel& c = channels[i];
+        size_t k = 0;
+        while (k < i && (channels[k].step != c.step || channels[k].times != c.times)) ++k;
+        sameTimesAs_[i] = k;
+        const size_t width = c.path == AnimationChannel::Path::Rotation ? 4 : 3;
+        if (c.times.empty() || c.values.size() < c.times.size() * width) continue;
+        bool same = true;
+        for (size_t v = width; v < c.times.size() * width && same; ++v) same = c.values[v] == c.values[v % width];
+        if (!same) continue;
+        // Exactly what interpolating between two equal keys gives.
+        Constant& k0 = constant_[i];
+        k0.is = true;
+        if (width == 4) k0.rot = lerp(quatAt(c.values, 0), quatAt(c.values, 0), 0);
+        else k0.vec = lerpUnclamped(vec3At(c.values, 0), vec3At(c.values, 0), 0);
+    }
+}
+
 void AnimationClip::sample(float time, std::vector<NodePose>& poses) const {
     time = std::clamp(time, 0.0f, length);
-    if (sameTimesAs_.size() != channels.size()) {
-        sameTimesAs_.resize(channels.size());
-        for (size_t i = 0; i < channels.size(); ++i) {
-            size_t k = 0;
-            while (k < i && (channels[k].step != channels[i].step || channels[k].times != channels[i].times)) ++k;
-            sameTimesAs_[i] = k;
-        }
-    }
+    if (sameTimesAs_.size() != channels.size()) prepare();
     // The span of each group's first channel, once it is found this sample.
     thread_local std::vector<Span> spans;
     thread_local std::vector<unsigned char> found;
@@ -47,6 +61,14 @@ void AnimationClip::sample(float time, std::vector<NodePose>& poses) const {
         const AnimationChannel& c = channels[i];
         if (c.node < 0 || size_t(c.node) >= poses.size() || c.times.empty()) continue;
         NodePose& p = poses[size_t(c.node)];
+        if (const Constant& k = constant_[i]; k.is) {
+            switch (c.path) {
+            case AnimationChannel::Path::Translation: p.position = k.vec; p.keyed |= NodePose::kPosition; break;
+            case AnimationChannel::Path::Scale: p.scale = k.vec; p.keyed |= NodePose::kScale; break;
+            case AnimationChannel::Path::Rotation: p.rotation = k.rot; p.keyed |= NodePose::kRotation; break;
+            }
+            continue;
+        }
         size_t group = sameTimesAs_[i];
         if (!found[group]) {
             spans[group] = spanAt(c.times, time, c.step);

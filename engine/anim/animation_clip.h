@@ -48,6 +48,16 @@ private:
     // looked up once per group. Found on the first sample (channels are
     // filled in before).
     mutable std::vector<size_t> sameTimesAs_;
+    // Per channel, whether every key holds the same value (most of a
+    // character's channels do: bones that only turn, keyed in place); such a
+    // channel writes what sampling it gives at any time, found once.
+    struct Constant {
+        bool is = false;
+        Vec3 vec;
+        Quat rot;
+    };
+    mutable std::vector<Constant> constant_;
+    void prepare() const;
 };
 
 // `a` moved towards `b` by `t` in [0, 1], part by part; a part keyed in only one is taken from it.

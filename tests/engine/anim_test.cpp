@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
@@ -223,6 +224,42 @@ TEST_F(AnimTest, ControllerProblemsSayWhere) {
         auto problems = broken->problems();
         ASSERT_EQ(problems.size(), 1u) << c.expected;
         EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
+    }
+}
+
+// A channel whose keys all hold one value is sampled once; one that differs
+// only in its last key is not mistaken for such a channel.
+TEST(AnimationClipSampling, ChannelsHeldStillAndChannelsThatMoveLateSampleAsKeyed) {
+    AnimationClip clip;
+    clip.length = 2;
+    auto channel = [](int node, AnimationChannel::Path path, std::vector<float> values) {
+        AnimationChannel c;
+        c.node = node;
+        c.path = path;
+        c.times = {0, 1, 2};
+        c.values = std::move(values);
+        return c;
+    };
+    Quat turned = Quat::angleAxis(90, Vec3::up());
+    clip.channels = {
+        channel(0, AnimationChannel::Path::Translation, {1, 2, 3, 1, 2, 3, 1, 2, 3}),
+        channel(0, AnimationChannel::Path::Rotation, {0, 0, 0, 1, 0, 0, 0, 1, turned.x, turned.y, turned.z, turned.w}),
+        channel(1, AnimationChannel::Path::Scale, {2, 2, 2, 2, 2, 2, 2, 2, 5}),
+    };
+    struct Case {
+        float time;
+        float turnedDegrees;  // of node 0 from its start
+        float scaleZ;         // of node 1
+    };
+    for (Case c : {Case{0, 0, 2}, Case{1, 0, 2}, Case{1.5f, 45, 3.5f}, Case{2, 90, 5}}) {
+        std::vector<NodePose> pose(2);
+        clip.sample(c.time, pose);
+        EXPECT_TRUE(pose[0].position == Vec3(1, 2, 3)) << c.time;
+        EXPECT_EQ(pose[0].keyed, NodePose::kPosition | NodePose::kRotation) << c.time;
+        EXPECT_NEAR(angle(pose[0].rotation, Quat::identity()), c.turnedDegrees, 0.01f) << c.time;
+        EXPECT_EQ(pose[1].keyed, NodePose::kScale) << c.time;
+        EXPECT_FLOAT_EQ(pose[1].scale.x, 2) << c.time;
+        EXPECT_FLOAT_EQ(pose[1].scale.z, c.scaleZ) << c.time;
     }
 }
 
