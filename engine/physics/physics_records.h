@@ -24,6 +24,7 @@ struct BodyRecord;
 
 struct ColliderRecord {
     Collider* collider = nullptr;
+    size_t slot = 0;  // its place in the world's list
     BodyRecord* body = nullptr;  // the compound it is part of
     bool placed = false;         // part of a body or standing alone in the world
     bool built = false;          // a shape was built (or found impossible) for the settings and scale below
@@ -42,6 +43,7 @@ struct ColliderRecord {
 
 struct BodyRecord {
     Rigidbody* rigidbody = nullptr;
+    size_t slot = 0;  // its place in the world's list
     bool enabled = false;  // the component is in the world (a disabled one keeps its record and velocity)
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;

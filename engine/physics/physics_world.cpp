@@ -179,6 +179,7 @@ struct PhysicsWorld::Impl {
     bool ordered = true;
     bool carriersDirty = true;  // a collider was placed or taken out alone, or owners changed
     bool membershipChanged = true;  // a record came or went since the last sync
+    bool vacated = false;  // a record left an empty slot in its list
     unsigned long long syncedChanges = ~0ull;
     float step = kDefaultStep;
     ContactTracker contacts;
@@ -213,6 +214,7 @@ struct PhysicsWorld::Impl {
     void relayerAll();
     void teleport(BodyRecord& rb, bool beforeStep);
     void orderBodies();
+    void sweepVacated();
     void applyPendingForces();
     void writeBack();
 };
@@ -222,7 +224,34 @@ template <class R>
 void eraseRecord(std::vector<std::unique_ptr<R>>& records, const R* r) {
     std::erase_if(records, [r](const std::unique_ptr<R>& x) { return x.get() == r; });
 }
+
+template <class R>
+void addRecord(std::vector<std::unique_ptr<R>>& records, std::unique_ptr<R> r) {
+    r->slot = records.size();
+    records.push_back(std::move(r));
+}
+
+// A collider or body leaves an empty slot, swept out (keeping the order) before
+// the lists are next walked: a scene torn down removes thousands, and a search
+// for each would be quadratic.
+template <class R>
+void vacate(std::vector<std::unique_ptr<R>>& records, const R* r) {
+    records[r->slot].reset();
+}
+
+template <class R>
+void sweep(std::vector<std::unique_ptr<R>>& records) {
+    std::erase(records, nullptr);
+    for (size_t i = 0; i < records.size(); ++i) records[i]->slot = i;
+}
 }  // namespace
+
+void PhysicsWorld::Impl::sweepVacated() {
+    if (!vacated) return;
+    vacated = false;
+    sweep(colliders);
+    sweep(bodies);
+}
 
 // --- membership ------------------------------------------------------------
 
@@ -230,6 +259,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
 
 PhysicsWorld::~PhysicsWorld() {
     Impl& m = *impl_;
+    m.sweepVacated();
     for (auto& rb : m.bodies) {
         m.detachBody(*rb);
         rb->rigidbody->handle_.world_ = nullptr;
@@ -280,7 +310,7 @@ void PhysicsWorld::add(Collider& c) {
     record->collider = &c;
     c.handle_.world_ = this;
     c.handle_.collider_ = record.get();
-    impl_->colliders.push_back(std::move(record));
+    addRecord(impl_->colliders, std::move(record));
     impl_->structureDirty = true;
     impl_->membershipChanged = true;
 }
@@ -302,7 +332,8 @@ void PhysicsWorld::remove(Collider& c) {
     m.contacts.forget(&c);
     c.handle_.world_ = nullptr;
     c.handle_.collider_ = nullptr;
-    eraseRecord(m.colliders, record);
+    vacate(m.colliders, record);
+    m.vacated = true;
     m.membershipChanged = true;
 }
 
@@ -316,7 +347,7 @@ BodyRecord& PhysicsWorld::recordOf(Rigidbody& rb) {
     record->body->setUserIndex(bullet::kBody);
     rb.handle_.world_ = this;
     rb.handle_.body_ = record.get();
-    impl_->bodies.push_back(std::move(record));
+    addRecord(impl_->bodies, std::move(record));
     impl_->ordered = false;
     return *rb.handle_.body_;
 }
@@ -356,7 +387,8 @@ void PhysicsWorld::release(Rigidbody& rb) {
     std::erase(m.forced, record);
     rb.handle_.world_ = nullptr;
     rb.handle_.body_ = nullptr;
-    eraseRecord(m.bodies, record);
+    vacate(m.bodies, record);
+    m.vacated = true;
 }
 
 void PhysicsWorld::addRagdoll(PhysicsHandle& handle, std::unique_ptr<RagdollRecord> parts, int group, int mask) {
@@ -720,11 +752,13 @@ void PhysicsWorld::Impl::orderBodies() {
         return d;
     };
     std::stable_sort(bodies.begin(), bodies.end(), [&](auto& a, auto& b) { return depth(a) < depth(b); });
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
     ordered = true;
 }
 
 void PhysicsWorld::sync(bool step) {
     Impl& m = *impl_;
+    m.sweepVacated();
     bool moved = Transform::changeCount() != m.syncedChanges;
     bool relayered = GameObject::layerChanges() != m.syncedLayers;
     if (!moved && !relayered && !m.membershipChanged && !m.structureDirty && m.changedColliders.empty() &&
@@ -832,6 +866,7 @@ void PhysicsWorld::Impl::writeBack() {
 
 void PhysicsWorld::fixedStep(World&, float dt) {
     Impl& m = *impl_;
+    m.sweepVacated();
     if (dt != m.step) {
         // Drag is worked out per step: a new step length reapplies every body.
         m.step = dt;

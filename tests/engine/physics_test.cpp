@@ -154,6 +154,41 @@ TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersLeaveTheWorldAndComeBack)
     EXPECT_FALSE(hits());
 }
 
+// Removals in a burst, between other bodies and colliders: what stays is still
+// found and still falls, what went is gone, and what comes after joins in.
+TEST_F(PhysicsTest, RemovingEveryOtherBodyAndColliderKeepsTheRestInTheWorld) {
+    std::vector<GameObject*> crates, walls;
+    for (int i = 0; i < 6; ++i) {
+        crates.push_back(&box("crate " + std::to_string(i), {float(i) * 3, 10, 0}));
+        body(*crates.back());
+        walls.push_back(&box("wall " + std::to_string(i), {float(i) * 3, 0, 10}));
+    }
+    for (int i = 0; i < 6; i += 2) {
+        scene.destroy(*crates[size_t(i)]);
+        scene.destroy(*walls[size_t(i)]);
+    }
+    scene.flushDestroyed();
+    GameObject& late = box("late wall", {30, 0, 10});
+    steps(10);
+    for (int i = 0; i < 6; ++i) {
+        RayHit hit;
+        bool found = physics.castRay({float(i) * 3, 0, 0}, Vec3::forward(), hit);
+        EXPECT_EQ(found, i % 2 == 1) << i;
+        if (found) EXPECT_EQ(&hit.gameObject(), walls[size_t(i)]);
+        if (i % 2 == 1) EXPECT_LT(crates[size_t(i)]->transform().position().y, 10) << i;
+    }
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({30, 0, 0}, Vec3::forward(), hit));
+    EXPECT_EQ(&hit.gameObject(), &late);
+    // A second burst after the first was swept.
+    scene.destroy(*walls[1]);
+    scene.destroy(late);
+    scene.flushDestroyed();
+    EXPECT_FALSE(physics.castRay({3, 0, 0}, Vec3::forward()));
+    EXPECT_FALSE(physics.castRay({30, 0, 0}, Vec3::forward()));
+    EXPECT_TRUE(physics.castRay({9, 0, 0}, Vec3::forward()));
+}
+
 TEST_F(PhysicsTest, ColliderMovedByCodeIsHitAtItsNewPlaceWithoutAStep) {
     GameObject& o = box("mover", {0, 0, 5});
     ASSERT_TRUE(physics.castRay(Vec3::zero(), Vec3::forward()));
