@@ -604,28 +604,39 @@ void PhysicsWorld::Impl::updateCollider(ColliderRecord& c, bool moved) {
 
 void PhysicsWorld::Impl::rebuildCompound(BodyRecord& rb) {
     removeFromBullet(rb);
-    auto compound = std::make_unique<btCompoundShape>();
     const Transform& bodyTransform = rb.rigidbody->transform();
     Vec3 origin = bodyTransform.position();
     Quat toLocal = bodyTransform.rotation().inverse();
+    const btCollisionShape* shape = &bullet::emptyShape();
+    ColliderRecord* only = nullptr;
+    int shaped = 0;
     for (ColliderRecord* c : rb.parts) {
         if (!c->built) rebuildShape(*c);
         if (!c->shape) continue;
-        Vec3 at = toLocal * (c->collider->worldCenter() - origin);
-        Quat turn = toLocal * c->collider->transform().rotation();
-        compound->addChildShape(toBt(at, turn.normalized()), c->shape.get());
+        ++shaped;
+        only = c;
         c->poseVersion = c->collider->transform().version() - bodyTransform.version();
     }
-    const btCollisionShape* shape = &bullet::emptyShape();
-    ColliderRecord* only = rb.parts.size() == 1 && compound->getNumChildShapes() == 1 ? rb.parts[0] : nullptr;
-    if (only && &only->collider->gameObject() == &rb.rigidbody->gameObject() &&
+    // One collider at the body's origin needs no compound around it (most
+    // bodies: a crate, an enemy's head); none needs no shape at all.
+    if (shaped == 1 && rb.parts.size() == 1 && &only->collider->gameObject() == &rb.rigidbody->gameObject() &&
         (only->collider->worldCenter() - origin).sqrMagnitude() < 1e-12f) {
-        shape = only->shape.get();  // one collider at the body's origin needs no compound around it
-    } else if (compound->getNumChildShapes() > 0) {
+        shape = only->shape.get();
+        rb.compound.reset();
+    } else if (shaped > 0) {
+        auto compound = std::make_unique<btCompoundShape>();
+        for (ColliderRecord* c : rb.parts) {
+            if (!c->shape) continue;
+            Vec3 at = toLocal * (c->collider->worldCenter() - origin);
+            Quat turn = toLocal * c->collider->transform().rotation();
+            compound->addChildShape(toBt(at, turn.normalized()), c->shape.get());
+        }
         shape = compound.get();
+        rb.compound = std::move(compound);
+    } else {
+        rb.compound.reset();
     }
     rb.body->setCollisionShape(const_cast<btCollisionShape*>(shape));
-    rb.compound = std::move(compound);
     relayer(rb);
     rb.shapeDirty = false;
     rb.applied = {};  // the mass spreads over a new shape

@@ -171,9 +171,16 @@ GameObject& Scene::spawn(const GameObject& original, Vec3 position, Quat rotatio
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
     makeRoom(objects_, made.objects.size());
+    // Most of a subtree shares one tag: its list is looked up again only when the tag changes.
+    const std::string* tag = nullptr;
+    std::vector<GameObject*>* taggedAlike = nullptr;
     for (auto& o : made.objects) {
         o->live_ = true;
-        join(*o);
+        if (!tag || *tag != o->tag_) {
+            tag = &o->tag_;
+            taggedAlike = &byTag_[o->tag_];
+        }
+        join(o, *taggedAlike);
     }
     for (auto& o : made.objects)
         if (o->activeInTree()) awaken(*o);
@@ -268,11 +275,13 @@ GameObject* Scene::findIn(const std::vector<std::shared_ptr<GameObject>>& list, 
 GameObject* Scene::find(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, true); }
 GameObject* Scene::findIncludingInactive(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, false); }
 
-void Scene::join(GameObject& o) {
-    o.sceneOrder_ = ++lastSceneOrder_;
-    objects_.push_back(o.shared_from_this());
+void Scene::join(GameObject& o) { join(o.shared_from_this(), byTag_[o.tag_]); }
+
+void Scene::join(std::shared_ptr<GameObject> o, std::vector<GameObject*>& taggedAlike) {
+    o->sceneOrder_ = ++lastSceneOrder_;
     // The newest object is last in scene order, so the tag's list stays sorted.
-    byTag_[o.tag_].push_back(&o);
+    taggedAlike.push_back(o.get());
+    objects_.push_back(std::move(o));
 }
 
 void Scene::objectTagChanged(GameObject& o, const std::string& oldTag) {

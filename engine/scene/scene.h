@@ -156,6 +156,7 @@ private:
     GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& list, std::string_view nameOrPath, bool activeOnly) const;
     // Puts a live object last in the scene order.
     void join(GameObject& o);
+    void join(std::shared_ptr<GameObject> o, std::vector<GameObject*>& taggedAlike);
     // Live objects by tag, in scene order, so a tag search walks only the
     // objects that wear it (removed ones leave at the next compaction).
     std::map<std::string, std::vector<GameObject*>, std::less<>> byTag_;

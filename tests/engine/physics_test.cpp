@@ -174,8 +174,12 @@ TEST_F(PhysicsTest, RemovingEveryOtherBodyAndColliderKeepsTheRestInTheWorld) {
         RayHit hit;
         bool found = physics.castRay({float(i) * 3, 0, 0}, Vec3::forward(), hit);
         EXPECT_EQ(found, i % 2 == 1) << i;
-        if (found) EXPECT_EQ(&hit.gameObject(), walls[size_t(i)]);
-        if (i % 2 == 1) EXPECT_LT(crates[size_t(i)]->transform().position().y, 10) << i;
+        if (found) {
+            EXPECT_EQ(&hit.gameObject(), walls[size_t(i)]);
+        }
+        if (i % 2 == 1) {
+            EXPECT_LT(crates[size_t(i)]->transform().position().y, 10) << i;
+        }
     }
     RayHit hit;
     ASSERT_TRUE(physics.castRay({30, 0, 0}, Vec3::forward(), hit));
