@@ -20,8 +20,9 @@ void Skeleton::writePose(const std::vector<NodePose>& poses) const {
         Transform* t = nodes[i].get();
         const NodePose& p = poses[i];
         if (!t || !p.keyed) continue;
+        // Sampled and blended rotations come out of a normalising lerp already of unit length.
         t->setLocalPose(p.keyed & NodePose::kPosition ? p.position : t->localPosition(),
-                        p.keyed & NodePose::kRotation ? p.rotation.normalized() : t->localRotation(),
+                        p.keyed & NodePose::kRotation ? p.rotation : t->localRotation(),
                         p.keyed & NodePose::kScale ? p.scale : t->localScale());
     }
 }

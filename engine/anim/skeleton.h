@@ -20,7 +20,8 @@ public:
 
     // The clip the model names so, or null.
     const AnimationClip* clip(std::string_view name) const;
-    // Writes the keyed parts of each pose onto its node.
+    // Writes the keyed parts of each pose onto its node; rotations go as they
+    // are, of unit length as sampling and blending give them.
     void writePose(const std::vector<NodePose>& poses) const;
 };
 
