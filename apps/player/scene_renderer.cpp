@@ -191,7 +191,9 @@ void SceneRenderer::draw(engine::World& world, const CameraView& view, const Sce
     for (Placed& p : placed_) {
         if (!frustum.touchesSphere(p.centre, p.radius)) continue;
         p.distance = (p.centre - view.eye).sqrMagnitude();
-        p.level = chooseLevel(p, view.camera, pixelsPerMetre(view, p.centre, p.radius) * p.unitScale, kLevelPixelError);
+        float perMetre = pixelsPerMetre(view, p.centre, p.radius);
+        if (p.mesh->levelsWanted && p.radius * perMetre < float(view.height) * 0.5f) makeLevels(*p.mesh);
+        p.level = chooseLevel(p, view.camera, perMetre * p.unitScale, kLevelPixelError);
         (p.seeThrough ? transparent_ : solid_).push_back(&p);
     }
     std::sort(solid_.begin(), solid_.end(), [](const Placed* a, const Placed* b) { return a->distance < b->distance; });
@@ -224,7 +226,7 @@ void SceneRenderer::beginFrame(engine::World& world) {
         if (!r->enabled() || !r->gameObject().activeInTree()) continue;
         auto mesh = r->resolvedMesh();
         if (!mesh || mesh->indices.empty()) continue;
-        const GpuMesh& g = upload(mesh);
+        GpuMesh& g = upload(mesh);
         Placed p;
         p.mesh = &g;
         p.renderer = r;
@@ -298,7 +300,7 @@ void SceneRenderer::collectDecals(engine::World& world) {
     if (!decals) return;
     constexpr float kLift = 0.02f;  // metres
     float now = world.clock().time;
-    const GpuMesh& quad = upload(engine::Mesh::primitive(engine::Mesh::Primitive::Quad));
+    GpuMesh& quad = upload(engine::Mesh::primitive(engine::Mesh::Primitive::Quad));
     for (const engine::Decal* d : decals->showing(now)) {
         Placed p;
         p.mesh = &quad;
@@ -738,7 +740,16 @@ void SceneRenderer::drawLines(const CameraView& view, const std::vector<LineVert
 
 // ---- meshes on the GPU: one interleaved buffer, every attribute present.
 
-const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const engine::Mesh>& mesh) {
+template <class IndexLists>
+SceneRenderer::GpuMesh::Level SceneRenderer::levelOf(const IndexLists& lists, uint32_t base) {
+    GpuMesh::Level level;
+    level.whole = {base, uint32_t(lists.indices.size())};
+    for (const auto& sub : lists.submeshes) level.parts.push_back({base + sub.firstIndex, sub.indexCount});
+    if (lists.submeshes.empty()) level.parts.push_back(level.whole);
+    return level;
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const engine::Mesh>& mesh) {
     auto it = meshes_.find(mesh.get());
     if (it != meshes_.end() && !it->second.source.expired()) return it->second;
     if (it != meshes_.end()) {
@@ -798,29 +809,12 @@ const SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const 
         glEnableVertexAttribArray(6);
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(14));
     }
-    // The mesh's own indices, then those of each coarser level, in one buffer.
-    auto levelOf = [](const std::vector<uint32_t>& indices, const std::vector<engine::Mesh::Submesh>& submeshes, uint32_t base) {
-        GpuMesh::Level level;
-        level.whole = {base, uint32_t(indices.size())};
-        for (const auto& sub : submeshes) level.parts.push_back({base + sub.firstIndex, sub.indexCount});
-        if (submeshes.empty()) level.parts.push_back(level.whole);
-        return level;
-    };
-    g.levels.push_back(levelOf(mesh->indices, mesh->submeshes, 0));
+    // The mesh's own indices; its coarser levels join them once it is seen small (makeLevels).
+    g.levels.push_back(levelOf(*mesh, 0));
     g.levelErrors.push_back(0);
-    std::vector<engine::MeshLevel> coarser = engine::simplifiedLevels(*mesh);
-    std::vector<uint32_t> indices;
-    if (!coarser.empty()) {
-        indices = mesh->indices;
-        for (const engine::MeshLevel& level : coarser) {
-            g.levels.push_back(levelOf(level.indices, level.submeshes, uint32_t(indices.size())));
-            g.levelErrors.push_back(level.error);
-            indices.insert(indices.end(), level.indices.begin(), level.indices.end());
-        }
-    }
-    const std::vector<uint32_t>& all = coarser.empty() ? mesh->indices : indices;
+    g.levelsWanted = mesh->indices.size() / 3 >= engine::kMinTrianglesForLevels;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(uint32_t)), all.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     // A sphere around the vertices, for leaving out meshes outside the view.
     engine::Vec3 lo = mesh->vertices.empty() ? engine::Vec3{} : mesh->vertices[0], hi = lo;
@@ -841,6 +835,29 @@ void SceneRenderer::keepMeshes(const std::set<const engine::Mesh*>& inUse) {
         glDeleteBuffers(1, &entry.second.ibo);
         return true;
     });
+}
+
+
+// Made the first time a mesh is seen small enough to use them, not at upload:
+// the ground, the buildings around the eye and the sniper's own rifle never
+// are, and a level's first frame need not pay for them. They go after the
+// mesh's own indices in its buffer.
+void SceneRenderer::makeLevels(GpuMesh& g) {
+    g.levelsWanted = false;
+    auto mesh = g.source.lock();
+    if (!mesh) return;
+    std::vector<engine::MeshLevel> coarser = engine::simplifiedLevels(*mesh);
+    if (coarser.empty()) return;
+    std::vector<uint32_t> indices = mesh->indices;
+    for (const engine::MeshLevel& level : coarser) {
+        g.levels.push_back(levelOf(level, uint32_t(indices.size())));
+        g.levelErrors.push_back(level.error);
+        indices.insert(indices.end(), level.indices.begin(), level.indices.end());
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
 }
 
 void SceneRenderer::dropExpiredMeshes() {

@@ -72,6 +72,7 @@ private:
         };
         std::vector<Level> levels;
         std::vector<float> levelErrors;  // how far each level strays from the mesh, mesh units; 0 first
+        bool levelsWanted = false;       // big enough for levels, which are not made yet
         bool skinned = false;
         bool colored = false;  // has vertex colours
         engine::Vec3 centre;  // of the sphere around its vertices, in mesh units
@@ -79,7 +80,7 @@ private:
     };
     // One mesh renderer (or decal) as this frame draws it.
     struct Placed {
-        const GpuMesh* mesh = nullptr;
+        GpuMesh* mesh = nullptr;
         const engine::MeshRenderer* renderer = nullptr;  // none for a decal
         const engine::Material* material = nullptr;      // a decal's
         engine::Color tint = engine::Color::white();
@@ -105,7 +106,11 @@ private:
         bool shadows = false;
     };
 
-    const GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
+    GpuMesh& upload(const std::shared_ptr<const engine::Mesh>& mesh);
+    // Where a mesh's or one of its levels' parts lie in the mesh's buffer, from `base` on.
+    template <class IndexLists>
+    static GpuMesh::Level levelOf(const IndexLists& lists, uint32_t base);
+    void makeLevels(GpuMesh& g);
     void dropExpiredMeshes();
     void place(Placed& p, engine::Vec3 position, engine::Quat turn, engine::Vec3 scale);
     int chooseLevel(const Placed& p, const void* view, float pixelsPerUnit, float budget);
