@@ -3,7 +3,8 @@
 // read (the default window) and once straight into a multisampled window
 // (which keeps the hard depth test). Just above the line where the sprite
 // cuts the ground the soft one has faded to the ground; higher up, with
-// nothing close behind, both show the same red.
+// nothing close behind, both show the same red. Gone for a while and back,
+// the soft puff is drawn as it was (its offscreen picture made again).
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
@@ -60,26 +61,39 @@ TEST(PlayerSoftParticles, APuffFadesWhereItMeetsTheGroundAndNowhereElse) {
     };
     write("scenes/Shot.json", kScene);
     write("layers.json", R"({"layers": ["Default"], "tags": ["Untagged", "MainCamera"]})");
-    auto take = [&](const std::string& name, const std::string& options) {
-        fs::path shot = dir / (name + ".png");
-        write(name + ".txt", R"({"op":"load","scene":"Shot"})" "\n" R"({"op":"step","frames":3})" "\n"
-                             R"({"op":"screenshot","path":")" + shot.string() + "\"}\n" R"({"op":"quit"})" "\n");
-        std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x720x24' \"" +
-                              std::string(LONGSHOT_BIN_DIR) + "/longshot\" --window 1280x720 " + options + " --content \"" +
-                              dir.string() + "\" --scene Shot --script \"" + (dir / (name + ".txt")).string() + "\" > \"" +
-                              (dir / (name + ".out")).string() + "\" 2>&1";
+    auto screenshot = [&](const std::string& name) {
+        return R"({"op":"screenshot","path":")" + (dir / (name + ".png")).string() + "\"}\n";
+    };
+    auto read = [&](const std::string& name) {
         Shot pic;
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
         int channels = 0;
-        unsigned char* data = stbi_load(shot.c_str(), &pic.width, &pic.height, &channels, 3);
+        unsigned char* data = stbi_load((dir / (name + ".png")).c_str(), &pic.width, &pic.height, &channels, 3);
         if (!data) return pic;
         pic.rgb.assign(data, data + size_t(pic.width) * size_t(pic.height) * 3);
         stbi_image_free(data);
         return pic;
     };
-    Shot soft = take("soft", ""), hard = take("hard", "--msaa 4");
+    // `then`: more of the script after the first screenshot.
+    auto take = [&](const std::string& name, const std::string& options, const std::string& then = "") {
+        write(name + ".txt", R"({"op":"load","scene":"Shot"})" "\n" R"({"op":"step","frames":3})" "\n" + screenshot(name) +
+                                 then + R"({"op":"quit"})" "\n");
+        std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x720x24' \"" +
+                              std::string(LONGSHOT_BIN_DIR) + "/longshot\" --window 1280x720 " + options + " --content \"" +
+                              dir.string() + "\" --scene Shot --script \"" + (dir / (name + ".txt")).string() + "\" > \"" +
+                              (dir / (name + ".out")).string() + "\" 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return read(name);
+    };
+    // The puff gone for more painted frames than the offscreen picture is kept, then back: drawn as before.
+    std::string gone = R"({"op":"set","path":"@Puff/GameObject.active","value":false})" "\n";
+    for (int i = 0; i < 190; ++i) gone += R"({"op":"step","frames":1})" "\n";
+    Shot soft = take("soft", "",
+                     gone + R"({"op":"set","path":"@Puff/GameObject.active","value":true})" "\n"
+                            R"({"op":"step","frames":3})" "\n" + screenshot("soft-again"));
+    Shot hard = take("hard", "--msaa 4");
     ASSERT_EQ(soft.width, kWidth) << "no soft screenshot";
     ASSERT_EQ(hard.width, kWidth) << "no hard screenshot";
+    EXPECT_TRUE(read("soft-again").rgb == soft.rgb) << "the puff drawn again once its offscreen picture was let go";
 
     engine::World world;
     world.system<engine::Screen>().setSize(kWidth, kHeight);
