@@ -201,6 +201,8 @@ TEST_F(ModelContent, BrokenModelsAndMisnamedBonesAreErrorsThatSayWhere) {
         {"", R"({"id": "a"}, {"id": "b", "parent": "a", "bone": "Spine"})", "no parent of this object has a \"model\""},
         {truncated, R"({"id": "a", "model": "models/test/Broken"})", "models/test/Broken.glb"},
         {"not a model at all", R"({"id": "a", "model": "models/test/Broken"})", "models/test/Broken.glb"},
+        {R"({"asset": {"version": "2.0"}, )", R"({"id": "a", "model": "models/test/Broken"})",
+         "parse error at line 1, column 31: syntax error while parsing object key"},
         {R"({"asset": {"version": "2.0"}, "buffers": [{"uri": "../../secret.bin", "byteLength": 4}]})",
          R"({"id": "a", "model": "models/test/Broken"})", "outside file"},
         // Once a stack overflow inside the glTF reader.
