@@ -10,7 +10,7 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name, bool live)
-    : scene_(scene), id_(scene.nextObjectId()), name_(std::move(name)), live_(live), transform_(*this) {}
+    : transform_(*this), scene_(scene), id_(scene.nextObjectId()), name_(std::move(name)), live_(live) {}
 
 GameObject::~GameObject() = default;
 

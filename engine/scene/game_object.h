@@ -119,6 +119,8 @@ private:
         for (Transform* ch : transform_.children()) ch->gameObject().collectInChildren<T>(out, includeInactive);
     }
 
+    // First: the transform is what every frame reads and writes of most objects.
+    Transform transform_;
     Scene& scene_;
     uint64_t id_;
     std::string name_;
@@ -132,7 +134,6 @@ private:
     bool live_;
     bool destroyed_ = false;
     bool survives_ = false;
-    Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
     // Its copy while spawning copies the subtree it is in, else null.
     friend GameObject* detail::copyOrSelf(GameObject* o);

@@ -96,15 +96,17 @@ private:
     void markStale();
     void touch();
 
-    GameObject& owner_;
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // What an animation writes to every bone every frame comes first, so that
+    // it shares cache lines with the start of the object and its pointer's count.
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
-    unsigned long long version_ = 0;
-    mutable WorldPose world_;
     mutable bool stale_ = true;
+    unsigned long long version_ = 0;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable WorldPose world_;
+    GameObject& owner_;
     inline static unsigned long long changeCount_ = 0;
 };
 
