@@ -10,7 +10,7 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name, bool live)
-    : transform_(*this), scene_(scene), id_(scene.nextObjectId()), name_(std::move(name)), live_(live) {}
+    : live_(live), transform_(*this), scene_(scene), id_(scene.nextObjectId()), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

@@ -119,20 +119,21 @@ private:
         for (Transform* ch : transform_.children()) ch->gameObject().collectInChildren<T>(out, includeInactive);
     }
 
-    // First: the transform is what every frame reads and writes of most objects.
+    // First: the flags and the transform, what every frame reads and writes of
+    // most objects (a reference to a transform asks whether its object is gone).
+    bool live_;
+    bool destroyed_ = false;
+    bool active_ = true;
+    bool activeInTree_ = true;
     Transform transform_;
     Scene& scene_;
     uint64_t id_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    bool active_ = true;
-    bool activeInTree_ = true;
     // Its place in the scene order once live (Scene numbers objects as they join).
     uint64_t sceneOrder_ = 0;
     static inline uint64_t layerChanges_ = 0;
-    bool live_;
-    bool destroyed_ = false;
     bool survives_ = false;
     std::vector<std::shared_ptr<Component>> components_;
     // Its copy while spawning copies the subtree it is in, else null.
