@@ -5,7 +5,6 @@
 // by a relative URI that stays within the model's folder (the levels of one
 // theme share theirs that way); the loader opens no other file.
 // Sections: accessors · axes · meshes · materials · nodes · skins · clips
-#include <nlohmann/json.hpp>
 #include <stb_image.h>
 #include <tiny_gltf.h>
 
@@ -592,21 +591,6 @@ bool keepEncoded(tinygltf::Image* image, const int index, std::string* err, std:
     return true;
 }
 
-// What tinygltf says of JSON that does not parse, as of JSON that parses to no object.
-const std::string kNotAnObject = "Root element is not a JSON object";
-
-// tinygltf's RapidJSON reader does not say where its JSON breaks. Read again
-// with nlohmann, only then, a broken file is told by line and column, as it was
-// when tinygltf read with nlohmann; JSON that parses keeps `otherwise`.
-std::string whereJsonBreaks(std::string_view json, const std::string& otherwise) {
-    try {
-        nlohmann::json parsed = nlohmann::json::parse(json.begin(), json.end());
-    } catch (const nlohmann::json::exception& e) {
-        return e.what();
-    }
-    return otherwise;
-}
-
 // `beside` is where the file is, for the pictures beside it; null for bytes in memory.
 std::shared_ptr<Model> parse(const std::string& bytes, const std::string& name, Beside* beside) {
     tinygltf::TinyGLTF reader;
@@ -632,7 +616,7 @@ std::shared_ptr<Model> parse(const std::string& bytes, const std::string& name, 
                      : reader.LoadASCIIFromString(&m, &err, &warn, bytes.data(), unsigned(bytes.size()), "");
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-        fail(err.empty() ? "not a glTF file" : err == kNotAnObject ? whereJsonBreaks(json, err) : err);
+        fail(err.empty() ? "not a glTF file" : err);
     }
     for (size_t i = 0; i < m.buffers.size(); ++i)
         if (!m.buffers[i].uri.empty() && m.buffers[i].uri.rfind("data:", 0) != 0)
