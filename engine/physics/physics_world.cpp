@@ -736,6 +736,11 @@ void PhysicsWorld::Impl::applySettings(BodyRecord& rb) {
     btVector3 angular(k & FreezeRotationX ? 0 : 1, k & FreezeRotationY ? 0 : 1, k & FreezeRotationZ ? 0 : 1);
     body.setLinearFactor(linear);
     body.setAngularFactor(angular);
+    // A body that cannot turn spins at zero (an enemy's frozen head and body):
+    // there is no gyroscopic torque to work out for it every step.
+    const int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    bool cannotTurn = (k & FreezeRotationX) && (k & FreezeRotationY) && (k & FreezeRotationZ);
+    body.setFlags(cannotTurn ? body.getFlags() & ~gyroscopic : body.getFlags() | gyroscopic);
     body.setLinearVelocity(body.getLinearVelocity() * linear);
     body.setAngularVelocity(body.getAngularVelocity() * angular);
 
