@@ -663,8 +663,13 @@ void PhysicsWorld::Impl::relayerAll() {
 void PhysicsWorld::Impl::addToBullet(BodyRecord& rb) {
     if (rb.inBullet) return;
     bool hasShape = rb.body->getCollisionShape() != &bullet::emptyShape();
-    if (!hasShape) {
-        world.addRigidBody(rb.body.get(), 0, 0);  // moves, touches nothing
+    if (!hasShape && rb.applied.kinematic) {
+        // Moved only by its transform and touching nothing, it has nothing to
+        // do in Bullet (an enemy's root, whose trigger stands alone): kept out,
+        // it costs the broadphase nothing when it moves every frame.
+        return;
+    } else if (!hasShape) {
+        world.addRigidBody(rb.body.get(), 0, 0);  // falls, touches nothing
     } else if (rb.applied.kinematic) {
         world.addRigidBody(rb.body.get(), btBroadphaseProxy::KinematicFilter,
                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -701,7 +706,9 @@ void PhysicsWorld::Impl::applySettings(BodyRecord& rb) {
     float mass = want.mass;
     bool kinematic = want.kinematic;
     btRigidBody& body = *rb.body;
-    bool refilter = rb.inBullet && kinematic != rb.applied.kinematic;
+    // Kinematic or not, a body is filtered differently (and one with no shape
+    // may come or go from Bullet): it is put back in afresh.
+    bool refilter = kinematic != rb.applied.kinematic && (rb.inBullet || !rb.shapeDirty);
     if (refilter) removeFromBullet(rb);
 
     if (kinematic) {

@@ -193,6 +193,34 @@ TEST_F(PhysicsTest, RemovingEveryOtherBodyAndColliderKeepsTheRestInTheWorld) {
     EXPECT_TRUE(physics.castRay({9, 0, 0}, Vec3::forward()));
 }
 
+// An enemy's root: a kinematic body whose only collider is a trigger. Moved by
+// code its trigger is found where it went; made dynamic it falls, and made
+// kinematic again it stays where code puts it.
+TEST_F(PhysicsTest, AKinematicBodyWithOnlyATriggerFallsOnceMadeDynamic) {
+    GameObject& root = box("root", {0, 10, 0});
+    root.getComponent<BoxCollider>()->isTrigger = true;
+    Rigidbody& rb = body(root);
+    rb.isKinematic = true;
+    steps(5);
+    EXPECT_FLOAT_EQ(root.transform().position().y, 10);
+    root.transform().setPosition({4, 10, 0});
+    RayHit hit;
+    ASSERT_TRUE(physics.castRay({4, 20, 0}, Vec3::down(), hit));
+    EXPECT_EQ(&hit.gameObject(), &root);
+
+    rb.isKinematic = false;
+    steps(10);
+    float fallen = root.transform().position().y;
+    EXPECT_LT(fallen, 9.9f);
+    EXPECT_LT(rb.velocity().y, 0);
+
+    rb.isKinematic = true;
+    steps(1);
+    root.transform().setPosition({4, 3, 0});
+    steps(5);
+    EXPECT_FLOAT_EQ(root.transform().position().y, 3);
+}
+
 TEST_F(PhysicsTest, ColliderMovedByCodeIsHitAtItsNewPlaceWithoutAStep) {
     GameObject& o = box("mover", {0, 0, 5});
     ASSERT_TRUE(physics.castRay(Vec3::zero(), Vec3::forward()));
