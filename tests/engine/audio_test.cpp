@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -484,7 +485,8 @@ TEST(Mixer, ManyLoudVoicesAreSqueezedBelowFullScale) {
 const std::string kAmbience = std::string(LONGSHOT_CONTENT_DIR) + "/audio/ambience/Snow.ogg";
 
 TEST(SoundStream, GivesRenderClipsFramesWhileDecodingOnlyALittleAhead) {
-    std::string wavPath = (std::filesystem::temp_directory_path() / "longshot_stream_test.wav").string();
+    // Named for this process: suites run side by side on one machine must not share it.
+    std::string wavPath = (std::filesystem::temp_directory_path() / ("longshot_stream_test_" + std::to_string(::getpid()) + ".wav")).string();
     std::vector<int16_t> ramp;
     for (int i = 0; i < 3 * 22050; ++i) {  // three seconds at 22050 Hz, a different value each frame
         ramp.push_back(int16_t(i % 30000));
