@@ -26,13 +26,13 @@ using bench::setUp;
 
 namespace {
 
-// Each time as the first load of a process: the files parsed before are forgotten.
-void SampleSceneFirstLoad(benchmark::State& state) {
-    log::setEcho(false);
+// Times loading the scene into a new world with its own content library,
+// made (after `before`) and torn down outside the timing.
+template <class Before>
+void timeNewWorldLoads(benchmark::State& state, Before before) {
     for (auto _ : state) {
         state.PauseTiming();
-        content::forgetParsedFiles();
-        forgetLoadedModels();
+        before();
         auto world = std::make_unique<World>();
         auto content = setUp(*world, LONGSHOT_CONTENT_DIR);
         state.ResumeTiming();
@@ -42,6 +42,15 @@ void SampleSceneFirstLoad(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
+}
+
+// Each time as the first load of a process: the files parsed before are forgotten.
+void SampleSceneFirstLoad(benchmark::State& state) {
+    log::setEcho(false);
+    timeNewWorldLoads(state, [] {
+        content::forgetParsedFiles();
+        forgetLoadedModels();
+    });
 }
 BENCHMARK(SampleSceneFirstLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -54,17 +63,7 @@ void SampleSceneNewWorldLoad(benchmark::State& state) {
         warm.loadSceneNow("SampleScene");
         drain(warm);
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto world = std::make_unique<World>();
-        auto content = setUp(*world, LONGSHOT_CONTENT_DIR);
-        state.ResumeTiming();
-        world->loadSceneNow("SampleScene");
-        state.PauseTiming();
-        drain(*world);
-        world.reset();
-        state.ResumeTiming();
-    }
+    timeNewWorldLoads(state, [] {});
 }
 BENCHMARK(SampleSceneNewWorldLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -141,11 +141,7 @@ SceneRenderer::SceneRenderer(Textures& textures)
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [key, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [key, m] : meshes_) release(m);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamVbo_);
@@ -754,9 +750,7 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const engine
     if (it != meshes_.end() && !it->second.source.expired()) return it->second;
     if (it != meshes_.end()) {
         // The address was reused by a new mesh: the old buffers are stale.
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
-        glDeleteBuffers(1, &it->second.ibo);
+        release(it->second);
         meshes_.erase(it);
     }
     GpuMesh g;
@@ -830,13 +824,10 @@ SceneRenderer::GpuMesh& SceneRenderer::upload(const std::shared_ptr<const engine
 void SceneRenderer::keepMeshes(const std::set<const engine::Mesh*>& inUse) {
     std::erase_if(meshes_, [&](auto& entry) {
         if (inUse.count(entry.first)) return false;
-        glDeleteVertexArrays(1, &entry.second.vao);
-        glDeleteBuffers(1, &entry.second.vbo);
-        glDeleteBuffers(1, &entry.second.ibo);
+        release(entry.second);
         return true;
     });
 }
-
 
 // Made the first time a mesh is seen small enough to use them, not at upload:
 // the ground, the buildings around the eye and the sniper's own rifle never
@@ -863,16 +854,17 @@ void SceneRenderer::makeLevels(GpuMesh& g) {
 void SceneRenderer::dropExpiredMeshes() {
     framesSinceSweep_ = 0;
     std::erase_if(levelMemory_, [&](const auto& entry) { return frame_ - entry.second.frame > 300; });
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
-            it = meshes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(meshes_, [](auto& entry) {
+        if (!entry.second.source.expired()) return false;
+        release(entry.second);
+        return true;
+    });
+}
+
+void SceneRenderer::release(const GpuMesh& g) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
 }
 
 namespace {

@@ -112,6 +112,7 @@ private:
     static GpuMesh::Level levelOf(const IndexLists& lists, uint32_t base);
     void makeLevels(GpuMesh& g);
     void dropExpiredMeshes();
+    static void release(const GpuMesh& g);
     void place(Placed& p, engine::Vec3 position, engine::Quat turn, engine::Vec3 scale);
     int chooseLevel(const Placed& p, const void* view, float pixelsPerUnit, float budget);
     void collectDecals(engine::World& world);

@@ -1,12 +1,11 @@
 #include "engine/content/source_files.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/io/whole_file.h"
 #include "engine/json/json_depth.h"
 #include "engine/scene/resources.h"
 
@@ -170,20 +169,8 @@ std::shared_ptr<const SourceFile> readSource(const std::filesystem::path& root, 
     std::filesystem::path path = root / name;
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) failFile(name, "is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) failFile(name, "file not found");
     std::string text;
-    in.seekg(0, std::ios::end);
-    if (auto size = in.tellg(); size >= 0) {
-        text.resize(size_t(size));
-        in.seekg(0);
-        in.read(text.data(), size);
-        text.resize(size_t(in.gcount()));
-    } else {
-        // Not a file one can seek in: read it as a stream.
-        in.clear();
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (!readWholeFile(path, text)) failFile(name, "file not found");
 
     // The same bytes under the same name parse the same: share the parse.
     // A file rewritten since, even within the clock's tick, differs in its bytes.

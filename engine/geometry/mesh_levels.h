@@ -1,8 +1,8 @@
 #pragma once
 // Levels of detail: coarser index lists of a mesh, for drawing it where it
-// covers few pixels. Made once per mesh (the renderer makes them when it first
-// uploads a mesh big enough to be worth it) and chosen per draw by how large
-// each level's error would look on screen.
+// covers few pixels. Made once per mesh (the renderer makes them the first
+// time it draws a mesh small on screen) and chosen per draw by how large each
+// level's error would look on screen.
 //   auto levels = engine::simplifiedLevels(mesh);
 //   // levels[0] has about half the triangles, each next one half again
 #include <span>

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/io/whole_file.h"
 #include "engine/json/json_depth.h"
 #include "engine/model/model.h"
 #include "engine/scene/resources.h"
@@ -660,23 +661,6 @@ std::shared_ptr<Model> loadModelFromMemory(const std::string& bytes, const std::
 
 namespace {
 
-// The whole file, or false when it cannot be opened.
-bool readWhole(const std::filesystem::path& file, std::string& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    if (auto size = in.tellg(); size >= 0) {
-        bytes.resize(size_t(size));
-        in.seekg(0);
-        in.read(bytes.data(), size);
-        bytes.resize(size_t(in.gcount()));
-    } else {
-        in.clear();
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return true;
-}
-
 // Every model read from a file in this process, by path and name, with the
 // fingerprints of the bytes it was made from: a model whose file and pictures
 // read the same again is the same model, shared by every world that loads it.
@@ -700,7 +684,7 @@ bool stillOnDisk(const std::string& bytes, const LoadedModel& loaded) {
     if (Fingerprint::of(bytes) != loaded.file) return false;
     for (const auto& [uri, was] : loaded.beside.pictures) {
         std::string picture;
-        if (!readWhole(loaded.beside.folder / uri, picture) || Fingerprint::of(picture) != was) return false;
+        if (!readWholeFile(loaded.beside.folder / uri, picture) || Fingerprint::of(picture) != was) return false;
     }
     return true;
 }
@@ -709,7 +693,7 @@ bool stillOnDisk(const std::string& bytes, const LoadedModel& loaded) {
 
 std::shared_ptr<const Model> loadModel(const std::filesystem::path& file, const std::string& name) {
     std::string bytes;
-    if (!readWhole(file, bytes)) fail("file not found");
+    if (!readWholeFile(file, bytes)) fail("file not found");
     auto key = std::make_pair(file.lexically_normal().generic_string(), name);
     LoadedModels& models = loadedModels();
     {
