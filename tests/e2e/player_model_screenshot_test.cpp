@@ -6,12 +6,9 @@
 // unbent column would have stood.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "../engine/support/test_model.h"
@@ -22,6 +19,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "support/player_shot.h"
 
 namespace fs = std::filesystem;
 
@@ -39,17 +37,6 @@ const char* kScene = R"({"objects": [
 
 const char* kController = R"({"kind": "AnimatorController", "entry": "Walk", "states": [{"name": "Walk", "loop": true}]})";
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    // 0..1 channels at a pixel given from the bottom left, as screen points are.
-    std::array<float, 3> at(engine::Vec3 screen) const {
-        int x = std::clamp(int(screen.x), 0, width - 1), y = std::clamp(height - 1 - int(screen.y), 0, height - 1);
-        const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-    }
-};
-
 float brightness(const std::array<float, 3>& c) { return (c[0] + c[1] + c[2]) / 3; }
 // How far from grey: the ground and the background are grey, the column's checks are not.
 float colourfulness(const std::array<float, 3>& c) {
@@ -59,32 +46,21 @@ float colourfulness(const std::array<float, 3>& c) {
 }  // namespace
 
 TEST(PlayerModelScreenshot, ATexturedSkinnedModelAndItsShadowAreDrawnWhereTheSceneSays) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!fs::exists(fs::path(LONGSHOT_BIN_DIR) / "longshot")) GTEST_SKIP() << "the windowed player is not built";
+    if (std::string why = e2e::playerUnavailable(); !why.empty()) GTEST_SKIP() << why;
     engine::log::setEcho(false);
-    fs::path dir = fs::temp_directory_path() / ("longshot_model_shot_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    auto write = [&](const std::string& name, const std::string& bytes) {
-        fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    };
-    write("models/test/Column.glb", enginetest::twoBoneModelGlb());
-    write("animations/Column.json", kController);
-    write("scenes/Shot.json", kScene);
-    write("layers.json", R"({"layers": ["Default"], "tags": ["Untagged", "MainCamera"]})");
+    e2e::PlayerFolder folder("longshot_model_shot_");
+    const fs::path& dir = folder.dir();
+    folder.write("models/test/Column.glb", enginetest::twoBoneModelGlb());
+    folder.write("animations/Column.json", kController);
+    folder.write("scenes/Shot.json", kScene);
+    folder.write("layers.json", R"({"layers": ["Default"], "tags": ["Untagged", "MainCamera"]})");
     fs::path shot = dir / "shot.png";
-    write("script.txt", R"({"op":"load","scene":"Shot"})" "\n" R"({"op":"step","frames":)" + std::to_string(kFrames) +
-                            "}\n" R"({"op":"screenshot","path":")" + shot.string() + "\"}\n" R"({"op":"quit"})" "\n");
-    std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x720x24' \"" + std::string(LONGSHOT_BIN_DIR) +
-                          "/longshot\" --window 1280x720 --content \"" + dir.string() + "\" --scene Shot --script \"" +
-                          (dir / "script.txt").string() + "\" > \"" + (dir / "out.txt").string() + "\" 2>&1";
+    folder.write("script.txt", R"({"op":"load","scene":"Shot"})" "\n" R"({"op":"step","frames":)" + std::to_string(kFrames) +
+                                   "}\n" R"({"op":"screenshot","path":")" + shot.string() + "\"}\n" R"({"op":"quit"})" "\n");
+    std::string command = folder.command("script");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    Shot pic;
-    int channels = 0;
-    unsigned char* data = stbi_load(shot.c_str(), &pic.width, &pic.height, &channels, 3);
-    ASSERT_NE(data, nullptr) << "no screenshot";
-    pic.rgb.assign(data, data + size_t(pic.width) * size_t(pic.height) * 3);
-    stbi_image_free(data);
+    e2e::Picture pic = e2e::readPicture(shot);
+    ASSERT_FALSE(pic.rgb.empty()) << "no screenshot";
     ASSERT_EQ(pic.width, kWidth);
 
     // The same scene and frames, by the engine alone.

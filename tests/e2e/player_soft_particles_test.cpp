@@ -7,11 +7,8 @@
 // the soft puff is drawn as it was (its offscreen picture made again).
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/content/content.h"
@@ -19,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/world.h"
+#include "support/player_shot.h"
 
 namespace fs = std::filesystem;
 
@@ -36,51 +34,32 @@ const char* kScene = R"({"objects": [
    "components": [{"type": "ParticleEffect", "fields": {"duration": 10, "playOnAwake": true,
      "burst": {"count": 1, "color": [1, 0, 0, 1], "size": 2, "speed": 0, "lifetime": 10}}}]}]})";
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
+struct Shot : e2e::Picture {
     // How much redder than grey the pixel at a screen point (from the bottom left) is, 0..1.
     float redness(engine::Vec3 screen) const {
-        int x = std::clamp(int(screen.x), 0, width - 1), y = std::clamp(height - 1 - int(screen.y), 0, height - 1);
-        const unsigned char* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return (float(p[0]) - std::max(float(p[1]), float(p[2]))) / 255.0f;
+        auto c = at(screen);
+        return c[0] - std::max(c[1], c[2]);
     }
 };
 
 }  // namespace
 
 TEST(PlayerSoftParticles, APuffFadesWhereItMeetsTheGroundAndNowhereElse) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    if (!fs::exists(fs::path(LONGSHOT_BIN_DIR) / "longshot")) GTEST_SKIP() << "the windowed player is not built";
+    if (std::string why = e2e::playerUnavailable(); !why.empty()) GTEST_SKIP() << why;
     engine::log::setEcho(false);
-    fs::path dir = fs::temp_directory_path() / ("longshot_soft_particles_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    auto write = [&](const std::string& name, const std::string& bytes) {
-        fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    };
-    write("scenes/Shot.json", kScene);
-    write("layers.json", R"({"layers": ["Default"], "tags": ["Untagged", "MainCamera"]})");
+    e2e::PlayerFolder folder("longshot_soft_particles_");
+    const fs::path& dir = folder.dir();
+    folder.write("scenes/Shot.json", kScene);
+    folder.write("layers.json", R"({"layers": ["Default"], "tags": ["Untagged", "MainCamera"]})");
     auto screenshot = [&](const std::string& name) {
         return R"({"op":"screenshot","path":")" + (dir / (name + ".png")).string() + "\"}\n";
     };
-    auto read = [&](const std::string& name) {
-        Shot pic;
-        int channels = 0;
-        unsigned char* data = stbi_load((dir / (name + ".png")).c_str(), &pic.width, &pic.height, &channels, 3);
-        if (!data) return pic;
-        pic.rgb.assign(data, data + size_t(pic.width) * size_t(pic.height) * 3);
-        stbi_image_free(data);
-        return pic;
-    };
+    auto read = [&](const std::string& name) { return Shot{e2e::readPicture(dir / (name + ".png"))}; };
     // `then`: more of the script after the first screenshot.
     auto take = [&](const std::string& name, const std::string& options, const std::string& then = "") {
-        write(name + ".txt", R"({"op":"load","scene":"Shot"})" "\n" R"({"op":"step","frames":3})" "\n" + screenshot(name) +
-                                 then + R"({"op":"quit"})" "\n");
-        std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x720x24' \"" +
-                              std::string(LONGSHOT_BIN_DIR) + "/longshot\" --window 1280x720 " + options + " --content \"" +
-                              dir.string() + "\" --scene Shot --script \"" + (dir / (name + ".txt")).string() + "\" > \"" +
-                              (dir / (name + ".out")).string() + "\" 2>&1";
+        folder.write(name + ".txt", R"({"op":"load","scene":"Shot"})" "\n" R"({"op":"step","frames":3})" "\n" +
+                                        screenshot(name) + then + R"({"op":"quit"})" "\n");
+        std::string command = folder.command(name, options);
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return read(name);
     };
